@@ -1,0 +1,28 @@
+// The full migration on a database that is already current: it runs every
+// time a document window opens.
+#include <benchmark/benchmark.h>
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include "db/DbConnection.h"
+#include "db/Migration.h"
+
+static void BM_FullMigrationOnCurrentDatabase(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench.sqlite"));
+    Migration::run(path, {Migration::Kind::Full, QString()});
+    for (auto _ : state) {
+        // Open, check, close: as a document window does.
+        const QStringList executed = Migration::run(path, {Migration::Kind::Full, QString()});
+        benchmark::DoNotOptimize(executed);
+    }
+}
+BENCHMARK(BM_FullMigrationOnCurrentDatabase)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <array>
+#include <utility>
+
+#include "app/Workspace.h"
+
+// The keys of Formulare.txt, in the order in which they are written. The two
+// invoice keys are spelt "Rechung" in the file.
+enum class FormKey { RechnungNormal, RechnungAlternativ, AnbotNormal, AnbotAlternativ };
+
+// The settings of Konfig.txt and Formulare.txt as the program uses them. Read
+// once at start, owned by the main frame, changed only by the configuration
+// dialogs, which rewrite the files.
+class ConfigStore {
+  public:
+    struct KeyDefault {
+        const char* key;
+        const char* defaultValue;
+    };
+
+    // The keys of Konfig.txt in the order in which they are written.
+    static const QList<KeyDefault>& konfigKeys();
+    static const std::array<FormKey, 4>& formKeys();
+    static QString formKeyName(FormKey key);
+
+    ConfigStore();
+    explicit ConfigStore(const Workspace& workspace);
+
+    const Workspace& workspace() const { return workspace_; }
+    void setWorkspace(const Workspace& workspace) { workspace_ = workspace; }
+
+    // The key table: every key of Konfig.txt with its text value, in order.
+    const QList<std::pair<QString, QString>>& entries() const { return entries_; }
+    QString value(const QString& key) const;
+    // Sets the text value of a known key; unknown keys are ignored.
+    void setValue(const QString& key, const QString& value);
+    // Every key back to its default.
+    void resetToDefaults();
+
+    // Typed copies of the values.
+    QString mwst() const;            // "," replaced by "."
+    QString mwstAlternativ() const;  // "," replaced by "."
+    bool ausfuellpruefung() const;
+    bool fortlaufendeNummerVorschlagen() const;
+    bool automatischeUpdates() const;
+    bool dtPickerAktivieren() const;
+    double automatischerRabatt() const;
+    QString standardkunde() const;
+
+    QString formular(FormKey key) const;
+    void setFormular(FormKey key, const QString& name);
+
+    // The database file to open for every operation.
+    QString databasePath() const;
+
+  private:
+    bool switchOn(const QString& key) const;
+
+    Workspace workspace_;
+    QList<std::pair<QString, QString>> entries_;
+    std::array<QString, 4> formulare_;
+};

@@ -1,0 +1,292 @@
+#include "app/WorkspaceSetup.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/ConfigFiles.h"
+#include "app/ConfigStore.h"
+#include "common/TextFile.h"
+#include "db/DbConnection.h"
+#include "db/Migration.h"
+
+namespace WorkspaceSetup {
+
+namespace {
+
+struct DemoSetting {
+    const char* key;
+    const char* value;
+};
+
+// A firm that exists only in the demo.
+const DemoSetting kDemoSettings[] = {
+    {"Firmenname", "Hollerer Bau GmbH"},
+    {"Firmenname2", "Baumeister & Sanierung"},
+    {"Anschrift", "Industriestraße 14"},
+    {"PLZ", "1210"},
+    {"Ort", "Wien"},
+    {"Telefon", "+43 1 278 45 90"},
+    {"Fax", "+43 1 278 45 99"},
+    {"Email", "office@hollerer-bau.example"},
+    {"Bank", "Erste Bank"},
+    {"Bankleitzahl", "20111"},
+    {"Kontonummer", "283-415-776/00"},
+    {"Firmenbuch", "FN 284711 k"},
+    {"ATU", "ATU56781234"},
+    {"Firmencode", "4711"},
+    {"Waehrung", "EUR"},
+    {"MWST", "20"},
+    {"MWSTAlternativ", "20"},
+    {"AutomatischerRabatt", "3.00"},
+    {"Ausfuellpruefung", "1"},
+    {"FortlaufendeNummerVorschlagen", "1"},
+    {"AutomatischeUpdates", "0"},
+    {"DTPickerAktivieren", "1"},
+    {"XMLVerzeichnis", "XML"},
+    {"Protokollverzeichnis", "Protokolle"},
+    {"FusszeileRechnung", "Zahlbar innerhalb von 14 Tagen ohne Abzug."},
+    {"FusszeileAnbot", "Dieses Angebot gilt 3 Monate."},
+};
+
+struct DemoCustomer {
+    const char* number;
+    const char* salutation;
+    const char* name;
+    const char* address;
+    const char* postcode;
+    const char* uid;
+    QList<const char*> sites;
+};
+
+const DemoCustomer kDemoCustomers[] = {
+    {"1",
+     "Firma",
+     "Dudivo Zadira Wohnbau",
+     "Rathausplatz 3",
+     "1010 Wien",
+     "ATU11223344",
+     {"Wohnhausanlage Leopoldau, Stiege 4", "Siedlung Am Spitz 12"}},
+    {"2",
+     "Frau",
+     "Maria Steindl",
+     "Gartengasse 7",
+     "2340 Mödling",
+     "",
+     {"Einfamilienhaus Gartengasse 7"}},
+    {"3",
+     "Herrn",
+     "Ing. Karl Pribil",
+     "Hauptstraße 112",
+     "3400 Klosterneuburg",
+     "",
+     {"Dachgeschoßausbau Hauptstraße 112", "Garage Weidlinger Straße 5"}},
+    {"4",
+     "Firma",
+     "Weinhof Gruber OG",
+     "Kellergasse 21",
+     "2170 Poysdorf",
+     "ATU69887766",
+     {"Presshaus Kellergasse 21"}},
+};
+
+struct DemoPrice {
+    const char* number;
+    const char* text;
+    const char* unit;
+    double wage;
+    double other;
+};
+
+// The client's price list: wage and other cost make the unit price.
+const DemoPrice kDemoPrices[] = {
+    {"01.01010", "Baustelleneinrichtung bis 300,00 Euro (kein Abschlag)", "PA", 36.72, 0.0},
+    {"01.01020", "Baustelleneinrichtung über 300,00 Euro", "PA", 85.40, 22.10},
+    {"02.01010", "Abbruch Mauerwerk bis 25 cm", "m2", 18.60, 2.40},
+    {"02.01020", "Abbruch Fliesenbelag samt Kleber", "m2", 14.20, 1.10},
+    {"02.02010", "Schuttabtransport inkl. Deponiegebühr", "m3", 22.00, 48.50},
+    {"03.01010", "Mauerwerk Hochlochziegel 25 cm", "m2", 38.90, 31.70},
+    {"03.01020", "Mauerwerk Hochlochziegel 12 cm", "m2", 29.40, 19.80},
+    {"03.02010", "Mauerdurchbruch bis 1 m2 herstellen", "ST", 96.00, 12.50},
+    {"04.01010", "Innenputz Kalkzement maschinell", "m2", 12.80, 6.30},
+    {"04.01020", "Ausbesserung Innenputz bis 1 m2", "ST", 24.50, 4.20},
+    {"05.01010", "Estrich schwimmend 6 cm", "m2", 16.40, 14.90},
+    {"06.01010", "Fliesen verlegen Wand", "m2", 34.60, 8.90},
+    {"06.01020", "Fliesen verlegen Boden", "m2", 31.20, 8.40},
+    {"70.00010", "Regiestunde Facharbeiter", "h", 52.80, 0.0},
+    {"70.00020", "Regiestunde Helfer", "h", 41.30, 0.0},
+    {"70.01020", "Regiematerial", "VE", 0.0, 1.00},
+};
+
+struct DemoSurcharge {
+    int kd;
+    int gt;
+    const char* group;
+    double wage;  // stored as a negative fraction, as the catalog import writes it
+    double other;
+};
+
+const DemoSurcharge kDemoSurcharges[] = {
+    {12, 3, "01.01", -0.0200, -0.0100}, {12, 3, "02.01", -0.0500, -0.0300},
+    {12, 3, "02.02", -0.0400, -0.0200}, {12, 3, "03.01", -0.0600, -0.0400},
+    {12, 3, "03.02", -0.0500, -0.0500}, {12, 3, "04.01", -0.0300, -0.0200},
+    {12, 3, "05.01", -0.0400, -0.0300}, {12, 3, "06.01", -0.0500, -0.0400},
+    {16, 1, "02.01", -0.0400, -0.0200}, {16, 1, "03.01", -0.0500, -0.0300},
+    {16, 1, "04.01", -0.0200, -0.0100}, {16, 1, "06.01", -0.0300, -0.0200},
+};
+
+struct DemoObject {
+    const char* object;
+    const char* address;
+    int kd;
+    int gt;
+};
+
+const DemoObject kDemoObjects[] = {
+    {"12-34,567", "Leopoldauer Platz 3", 12, 3},
+    {"12-34,568", "Siemensstraße 91", 12, 3},
+    {"16-02,110", "Am Spitz 12", 16, 1},
+    {"16-02,111", "Am Spitz 14", 16, 1},
+};
+
+QString writeDemoSettings(ConfigStore& store) {
+    for (const DemoSetting& setting : kDemoSettings) {
+        store.setValue(QString::fromUtf8(setting.key), QString::fromUtf8(setting.value));
+    }
+    return ConfigFiles::writeKonfig(store);
+}
+
+}  // namespace
+
+void fillDemoData(DbConnection& connection) {
+    Transaction transaction(connection);
+    for (const DemoCustomer& c : kDemoCustomers) {
+        const QString salutation = QString::fromUtf8(c.salutation);
+        const QString name = QString::fromUtf8(c.name);
+        const QString address = QString::fromUtf8(c.address);
+        const QString postcode = QString::fromUtf8(c.postcode);
+        const QString uid = QString::fromUtf8(c.uid);
+        const QString head =
+            QStringLiteral("%1;%2;%3;%4;%5;").arg(salutation, name, address, postcode, uid);
+        connection.exec(
+            QStringLiteral("INSERT INTO Kunden (UID, Kopf, Kundennummer, Adresse, Anrede, "
+                           "Kunde, Postleitzahl) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {uid, head, QString::fromUtf8(c.number), address, salutation, name, postcode});
+        const qint64 customer = connection.lastInsertId();
+        for (const char* site : c.sites) {
+            connection.exec(
+                QStringLiteral(
+                    "INSERT INTO Baustellen (Index_Kunde, Kunde, Baustelle) VALUES (?, ?, ?)"),
+                {customer, name, QString::fromUtf8(site)});
+            const qint64 siteIndex = connection.lastInsertId();
+            connection.exec(
+                QStringLiteral("UPDATE Baustellen SET BaustellenKennzahl = ? WHERE [Index] = ?"),
+                {customer * 10000 + siteIndex, siteIndex});
+        }
+    }
+    const QDate priceDate(QDate::currentDate().year(), 1, 1);
+    for (const DemoPrice& p : kDemoPrices) {
+        connection.exec(
+            QStringLiteral("INSERT INTO PreiseWW (Positionsnummer, Kurztext, Einheit, Lohn, "
+                           "Sonstiges, EH_Preis, Datum) VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            {QString::fromUtf8(p.number), QString::fromUtf8(p.text), QString::fromUtf8(p.unit),
+             p.wage, p.other, p.wage + p.other, sqlDate(priceDate)});
+    }
+    for (const DemoSurcharge& s : kDemoSurcharges) {
+        connection.exec(
+            QStringLiteral("INSERT INTO AbschlaggruppenWW (KD_Nummer, GT_Nummer, Abschlaggruppe, "
+                           "Abschlag_Lohn, Abschlag_Sonstiges, Datum) VALUES (?, ?, ?, ?, ?, ?)"),
+            {s.kd, s.gt, QString::fromUtf8(s.group), s.wage, s.other, sqlDate(priceDate)});
+    }
+    const int year = QDate::currentDate().year();
+    connection.exec(
+        QStringLiteral("INSERT INTO IndexWW (Index_Lohn, Index_Sonstiges, Datum_Von, Datum_Bis) "
+                       "VALUES (?, ?, ?, ?)"),
+        {2.4500, 1.8000, sqlDate(QDate(year - 1, 1, 1)), sqlDate(QDate(year - 1, 12, 31))});
+    connection.exec(
+        QStringLiteral("INSERT INTO IndexWW (Index_Lohn, Index_Sonstiges, Datum_Von, Datum_Bis) "
+                       "VALUES (?, ?, ?, ?)"),
+        {3.1200, 2.2500, sqlDate(QDate(year, 1, 1)), sqlDate(QDate(year, 12, 31))});
+    for (const DemoObject& o : kDemoObjects) {
+        connection.exec(
+            QStringLiteral(
+                "INSERT INTO ObjektlisteWW (Objekt, Adresse, KD, GT) VALUES (?, ?, ?, ?)"),
+            {QString::fromUtf8(o.object), QString::fromUtf8(o.address), o.kd, o.gt});
+    }
+    transaction.commit();
+}
+
+Report init(const Workspace& workspace, bool demo) {
+    Report report;
+    const QStringList folders = {workspace.folder(), workspace.configFolder(),
+                                 workspace.ordersFolder(), workspace.updatesFolder()};
+    for (const QString& folder : folders) {
+        if (!QDir().mkpath(folder)) {
+            report.error =
+                QStringLiteral("Der Ordner %1 konnte nicht angelegt werden.").arg(folder);
+            return report;
+        }
+    }
+    report.lines.append(QStringLiteral("Arbeitsordner: %1").arg(workspace.folder()));
+
+    ConfigStore store(workspace);
+    if (QFileInfo::exists(workspace.konfigFile())) {
+        report.lines.append(QStringLiteral("Konfig.txt vorhanden, nicht verändert: %1")
+                                .arg(workspace.konfigFile()));
+    } else {
+        const QString error = demo ? writeDemoSettings(store) : ConfigFiles::writeKonfig(store);
+        if (!error.isEmpty()) {
+            report.error =
+                QStringLiteral("Konfig.txt konnte nicht geschrieben werden: %1").arg(error);
+            return report;
+        }
+        report.lines.append(QStringLiteral("Konfig.txt angelegt: %1").arg(workspace.konfigFile()));
+    }
+    if (demo) {
+        for (const char* folder : {"XML", "Protokolle"}) {
+            QDir().mkpath(workspace.resolve(QString::fromLatin1(folder)));
+        }
+    }
+
+    if (QFileInfo::exists(workspace.formulareFile())) {
+        report.lines.append(QStringLiteral("Formulare.txt vorhanden, nicht verändert: %1")
+                                .arg(workspace.formulareFile()));
+    } else {
+        const QString error = ConfigFiles::writeFormulare(store);
+        if (!error.isEmpty()) {
+            report.error =
+                QStringLiteral("Formulare.txt konnte nicht geschrieben werden: %1").arg(error);
+            return report;
+        }
+        report.lines.append(
+            QStringLiteral("Formulare.txt angelegt: %1").arg(workspace.formulareFile()));
+    }
+
+    // The database named by an existing Konfig.txt, else the default file.
+    ConfigStore current(workspace);
+    if (const auto lines = TextFile::readLines(workspace.konfigFile())) {
+        ConfigFiles::applyKonfigLines(current, *lines);
+    }
+    const QString databasePath = current.databasePath();
+    try {
+        DbConnection connection(databasePath);
+        if (connection.created()) {
+            report.lines.append(QStringLiteral("Datenbank angelegt: %1").arg(databasePath));
+            if (demo) {
+                fillDemoData(connection);
+                report.lines.append(
+                    QStringLiteral("Demodaten eingetragen: Kunden, Baustellen, Preisliste, "
+                                   "Abschlaggruppen, Baukostenindex, Objektliste"));
+            }
+        } else {
+            Migration::run(connection, {Migration::Kind::Full, workspace.ordersFolder()});
+            report.lines.append(
+                QStringLiteral("Datenbank vorhanden, auf aktuellem Stand: %1").arg(databasePath));
+        }
+    } catch (const DbError& error) {
+        report.error = error.text();
+    }
+    return report;
+}
+
+}  // namespace WorkspaceSetup

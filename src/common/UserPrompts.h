@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// How the logic talks to the user. The program answers with message boxes,
+// the batch front end with its console, the tests with a script.
+class UserPrompts {
+  public:
+    enum class Answer { Yes, No, Cancel };
+
+    virtual ~UserPrompts() = default;
+
+    // A message with one OK button.
+    virtual void message(const QString& text) = 0;
+    // A question with Yes and No.
+    virtual bool askYesNo(const QString& text) = 0;
+    // A question with Yes, No and Cancel.
+    virtual Answer askYesNoCancel(const QString& text) = 0;
+    // A question with three buttons whose captions the caller gives, left to
+    // right; returns 0, 1 or 2 for the button pressed.
+    virtual int askThreeWay(const QString& text, const QString& first, const QString& second,
+                            const QString& third) = 0;
+};

@@ -1,0 +1,196 @@
+#include "db/Schema.h"
+
+#include <stdexcept>
+
+#include "db/DbConnection.h"
+
+namespace Schema {
+
+namespace {
+
+Table makeTable(const QString& name, const QList<Column>& columns,
+                const QStringList& indexes = {}) {
+    return Table{name, columns, indexes};
+}
+
+}  // namespace
+
+const QList<Table>& tables() {
+    static const QList<Table> all = {
+        makeTable(QStringLiteral("Dokumente"),
+                  {{"Index", "COUNTER"},
+                   {"Dokumenttyp", "TEXT(50)"},
+                   {"Ueberschrift", "TEXT(255)"},
+                   {"Dokumentbezeichnung", "TEXT(255)"},
+                   {"FortlaufendeNummer", "TEXT(15)"},
+                   {"Index_Kunde", "LONG"},
+                   {"Kunde", "TEXT(255)"},
+                   {"Index_Baustelle", "LONG"},
+                   {"Baustelle", "TEXT(255)"},
+                   {"Formatierungen", "MEMO"},
+                   {"Nettobetrag", "CURRENCY"},
+                   {"MWST", "DOUBLE"},
+                   {"Bruttobetrag", "CURRENCY"},
+                   {"Datum", "DATE"},
+                   {"Ausfuehrungszeitraum", "TEXT(255)"},
+                   {"Kopf", "MEMO"},
+                   {"Zusatzinfo", "MEMO"},
+                   {"Spezialinfo1", "MEMO"},
+                   {"Spezialinfo2", "MEMO"},
+                   {"Spezialinfo3", "MEMO"},
+                   {"Spezialinfo4", "MEMO"},
+                   {"Spezialinfo5", "MEMO"},
+                   {"WW", "BIT"},
+                   {"KD_Nummer", "SHORT"},
+                   {"GT_Nummer", "SHORT"},
+                   {"Auftragssumme", "DOUBLE"},
+                   {"Arbeitsbeginn", "TEXT(255)"}},
+                  {"CREATE INDEX Dokumente_Datum ON Dokumente (Datum)",
+                   "CREATE INDEX Dokumente_Spezialinfo3 ON Dokumente (Spezialinfo3)",
+                   "CREATE INDEX Dokumente_Typ_Datum ON Dokumente (Dokumenttyp, Datum)"}),
+        makeTable(
+            QStringLiteral("Positionen"),
+            {{"Index", "COUNTER"},
+             {"Index_Dokumente", "LONG"},
+             {"Dokumenttyp", "TEXT(50)"},
+             {"Positionsbezeichnung", "TEXT(255)"},
+             {"Positionstyp", "TEXT(1)"},
+             {"Positionstext", "MEMO"},
+             {"Anzahl", "DOUBLE"},
+             {"Einheit", "TEXT(50)"},
+             {"Lohn", "CURRENCY"},
+             {"Sonstiges", "CURRENCY"},
+             {"Einheitspreis", "CURRENCY"},
+             {"Gesamtpreis", "CURRENCY"},
+             {"Abschlag_Lohn", "DOUBLE"},
+             {"Abschlag_Sonstiges", "DOUBLE"},
+             {"Rabattgruppe", "TEXT(50)"}},
+            {"CREATE INDEX Positionen_Index_Dokumente ON Positionen (Index_Dokumente, [Index])"}),
+        makeTable(QStringLiteral("Kunden"),
+                  {{"Index", "COUNTER"},
+                   {"Kundennummer", "TEXT(50)"},
+                   {"UID", "TEXT(255)"},
+                   {"Kopf", "MEMO"},
+                   {"Adresse", "TEXT(255)"},
+                   {"Anrede", "TEXT(255)"},
+                   {"Kunde", "TEXT(255)"},
+                   {"Postleitzahl", "TEXT(255)"}},
+                  {"CREATE INDEX Kunden_Kundennummer ON Kunden (Kundennummer)"}),
+        makeTable(QStringLiteral("Baustellen"),
+                  {{"Index", "COUNTER"},
+                   {"Index_Kunde", "LONG"},
+                   {"Kunde", "TEXT(255)"},
+                   {"Baustelle", "TEXT(255)"},
+                   {"BaustellenKennzahl", "DOUBLE"}},
+                  {"CREATE INDEX Baustellen_Index_Kunde ON Baustellen (Index_Kunde, Baustelle)"}),
+        makeTable(QStringLiteral("PreiseWW"),
+                  {{"Positionsnummer", "TEXT(50)"},
+                   {"Kurztext", "MEMO"},
+                   {"Einheit", "TEXT(50)"},
+                   {"Lohn", "DOUBLE"},
+                   {"Sonstiges", "DOUBLE"},
+                   {"EH_Preis", "DOUBLE"},
+                   {"Datum", "DATE"}},
+                  {"CREATE INDEX PreiseWW_Positionsnummer ON PreiseWW (Positionsnummer)"}),
+        makeTable(QStringLiteral("AbschlaggruppenWW"),
+                  {{"KD_Nummer", "LONG"},
+                   {"GT_Nummer", "LONG"},
+                   {"Abschlaggruppe", "TEXT(50)"},
+                   {"Abschlag_Lohn", "DOUBLE"},
+                   {"Abschlag_Sonstiges", "DOUBLE"},
+                   {"Datum", "DATE"}},
+                  {"CREATE INDEX AbschlaggruppenWW_KD_Gruppe ON AbschlaggruppenWW (KD_Nummer, "
+                   "Abschlaggruppe)"}),
+        makeTable(QStringLiteral("IndexWW"), {{"Index_Lohn", "DOUBLE"},
+                                              {"Index_Sonstiges", "DOUBLE"},
+                                              {"Datum_Von", "DATE"},
+                                              {"Datum_Bis", "DATE"}}),
+        makeTable(QStringLiteral("ObjektlisteWW"),
+                  {{"Index", "COUNTER"},
+                   {"Objekt", "TEXT(50)"},
+                   {"Adresse", "TEXT(50)"},
+                   {"KD", "SHORT"},
+                   {"GT", "SHORT"}},
+                  {"CREATE INDEX ObjektlisteWW_Objekt ON ObjektlisteWW (Objekt)"}),
+        makeTable(QStringLiteral("NKVWW"), {{"Index", "COUNTER"},
+                                            {"Kennzahl", "SHORT"},
+                                            {"Positionsnummer", "TEXT(50)"},
+                                            {"Einheit", "TEXT(50)"},
+                                            {"Kurztext", "MEMO"},
+                                            {"Lohn", "CURRENCY"},
+                                            {"Sonstiges", "CURRENCY"},
+                                            {"EH_Preis", "CURRENCY"},
+                                            {"Datum", "DATE"}}),
+        makeTable(
+            QStringLiteral("AuftragslisteWW"),
+            {{"Index", "COUNTER"},
+             {"Auftragsnummer", "TEXT(50)"},
+             {"KD", "SHORT"},
+             {"GT", "SHORT"},
+             {"Auftragskennzahl", "TEXT(50)"},
+             {"Adresse", "TEXT(100)"},
+             {"PLZ", "SHORT"},
+             {"Auftragsbeschreibung", "MEMO"},
+             {"Auftragsdatum", "DATE"},
+             {"Arbeitsbeginn", "DATE"},
+             {"Verantwortlicher", "TEXT(50)"},
+             {"Auftragssumme", "SINGLE"},
+             {"Storno", "BIT"},
+             {"Datumstempel", "DATE"},
+             {"DatumFertig", "DATE"},
+             {"Fertigstellungsmeldung", "BIT"}},
+            {"CREATE INDEX AuftragslisteWW_Auftragsnummer ON AuftragslisteWW (Auftragsnummer)"}),
+    };
+    return all;
+}
+
+const Table& table(const QString& name) {
+    for (const Table& t : tables()) {
+        if (t.name == name) {
+            return t;
+        }
+    }
+    throw std::out_of_range("unknown table");
+}
+
+QString sqliteType(const QString& declaredType) {
+    // MEMO would get numeric affinity in SQLite and turn "12.50" into 12.5;
+    // long texts are declared TEXT.
+    if (declaredType == QLatin1String("MEMO")) {
+        return QStringLiteral("TEXT");
+    }
+    return declaredType;
+}
+
+QString createStatement(const Table& table) {
+    QStringList columns;
+    for (const Column& column : table.columns) {
+        if (column.type == QLatin1String("COUNTER")) {
+            columns.append(
+                QStringLiteral("[%1] INTEGER PRIMARY KEY AUTOINCREMENT").arg(column.name));
+        } else {
+            columns.append(QStringLiteral("[%1] %2").arg(column.name, sqliteType(column.type)));
+        }
+    }
+    return QStringLiteral("CREATE TABLE [%1] (%2)")
+        .arg(table.name, columns.join(QStringLiteral(", ")));
+}
+
+QStringList statements() {
+    QStringList list;
+    for (const Table& t : tables()) {
+        list.append(createStatement(t));
+        list.append(t.indexes);
+    }
+    return list;
+}
+
+void create(DbConnection& connection) {
+    Transaction transaction(connection);
+    for (const QString& statement : statements()) {
+        connection.exec(statement);
+    }
+    transaction.commit();
+}
+
+}  // namespace Schema

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class DbConnection;
+
+// The tables, columns and indexes of the business database. Declared types
+// keep the names of the original file format (TEXT(15), CURRENCY, DATE, BIT,
+// SHORT, ...) so the migration can check them; the counter keys are SQLite's
+// auto-increment integer keys.
+namespace Schema {
+
+struct Column {
+    QString name;
+    QString type;  // declared type; "COUNTER" marks the auto-increment key
+};
+
+struct Table {
+    QString name;
+    QList<Column> columns;
+    QStringList indexes;  // complete CREATE INDEX statements
+};
+
+// Every table of a current database, in creation order.
+const QList<Table>& tables();
+const Table& table(const QString& name);
+
+// The CREATE TABLE statement of a table.
+QString createStatement(const Table& table);
+
+// Every CREATE statement of a current database, in order.
+QStringList statements();
+
+// Runs statements() in one transaction (a new, empty file).
+void create(DbConnection& connection);
+
+// SQLite's text for a declared column type of this schema.
+QString sqliteType(const QString& declaredType);
+
+}  // namespace Schema

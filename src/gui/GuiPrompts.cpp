@@ -1,0 +1,71 @@
+#include "gui/GuiPrompts.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+const QString kTitle = QStringLiteral("Kestrovan");
+}
+
+QWidget* GuiPrompts::parentWidget() const {
+    if (QWidget* active = QApplication::activeModalWidget()) {
+        return active;
+    }
+    if (QWidget* active = QApplication::activeWindow()) {
+        return active;
+    }
+    return parent_;
+}
+
+void GuiPrompts::message(const QString& text) {
+    QMessageBox box(QMessageBox::Warning, kTitle, text, QMessageBox::NoButton, parentWidget());
+    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.exec();
+}
+
+bool GuiPrompts::askYesNo(const QString& text) {
+    QMessageBox box(QMessageBox::Question, kTitle, text, QMessageBox::NoButton, parentWidget());
+    QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
+}
+
+UserPrompts::Answer GuiPrompts::askYesNoCancel(const QString& text) {
+    QMessageBox box(QMessageBox::Question, kTitle, text, QMessageBox::NoButton, parentWidget());
+    QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == yes) {
+        return Answer::Yes;
+    }
+    if (box.clickedButton() == no) {
+        return Answer::No;
+    }
+    return Answer::Cancel;
+}
+
+int GuiPrompts::askThreeWay(const QString& text, const QString& first, const QString& second,
+                            const QString& third) {
+    QMessageBox box(QMessageBox::Question, kTitle, text, QMessageBox::NoButton, parentWidget());
+    // Action buttons keep the order in which they are added, left to right.
+    QPushButton* buttons[] = {box.addButton(first, QMessageBox::ActionRole),
+                              box.addButton(second, QMessageBox::ActionRole),
+                              box.addButton(third, QMessageBox::ActionRole)};
+    box.setDefaultButton(buttons[0]);
+    // Closing the box without a choice counts as the third button.
+    box.setEscapeButton(buttons[2]);
+    box.exec();
+    for (int i = 0; i < 3; ++i) {
+        if (box.clickedButton() == buttons[i]) {
+            return i;
+        }
+    }
+    return 2;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "app/ConfigStore.h"
+#include "app/Workspace.h"
+#include "common/ConsolePrompts.h"
+
+// Output of the batch front end: UTF-8 lines on stdout and stderr.
+void printLine(const QString& text);
+void printError(const QString& text);
+
+// What every command of the batch front end starts from.
+struct CliContext {
+    Workspace workspace;
+    ConsolePrompts prompts;
+    ConfigStore config;
+    bool konfigCreated = false;
+    bool formulareRead = false;
+
+    // Reads Konfig.txt (creating a missing one, message on stderr) and
+    // Formulare.txt, as the program does at start.
+    void loadConfiguration();
+};
+
+// Each command returns the exit code.
+int runConfig(CliContext& context);
+int runDbMigrate(CliContext& context);
+int runCheck(CliContext& context);
+int runInit(const QString& folder, bool demo);

@@ -1,0 +1,186 @@
+// The commands of the batch front end that look after the workspace:
+// config, db migrate, check and init.
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/ConfigFiles.h"
+#include "app/WorkspaceSetup.h"
+#include "common/NumberText.h"
+#include "db/DbConnection.h"
+#include "db/Migration.h"
+#include "db/Schema.h"
+#include "main/cli_commands.h"
+
+void CliContext::loadConfiguration() {
+    config = ConfigStore(workspace);
+    konfigCreated = ConfigFiles::readKonfig(config, prompts) != ConfigFiles::KonfigResult::Read;
+    formulareRead = ConfigFiles::readFormulare(config, prompts);
+}
+
+int runConfig(CliContext& context) {
+    context.loadConfiguration();
+    const ConfigStore& config = context.config;
+    for (const auto& [key, value] : config.entries()) {
+        QString shown = value;
+        if (key == QLatin1String("MWST")) {
+            shown = config.mwst();
+        } else if (key == QLatin1String("MWSTAlternativ")) {
+            shown = config.mwstAlternativ();
+        } else if (key == QLatin1String("Ausfuellpruefung")) {
+            shown = config.ausfuellpruefung() ? QStringLiteral("1") : QStringLiteral("0");
+        } else if (key == QLatin1String("FortlaufendeNummerVorschlagen")) {
+            shown =
+                config.fortlaufendeNummerVorschlagen() ? QStringLiteral("1") : QStringLiteral("0");
+        } else if (key == QLatin1String("AutomatischeUpdates")) {
+            shown = config.automatischeUpdates() ? QStringLiteral("1") : QStringLiteral("0");
+        } else if (key == QLatin1String("DTPickerAktivieren")) {
+            shown = config.dtPickerAktivieren() ? QStringLiteral("1") : QStringLiteral("0");
+        } else if (key == QLatin1String("AutomatischerRabatt")) {
+            shown = QString::number(config.automatischerRabatt(), 'f', 2);
+        }
+        printLine(key + QLatin1Char('=') + shown);
+    }
+    for (FormKey key : ConfigStore::formKeys()) {
+        printLine(ConfigStore::formKeyName(key) + QLatin1Char('=') + config.formular(key));
+    }
+    return 0;
+}
+
+int runDbMigrate(CliContext& context) {
+    context.loadConfiguration();
+    const QString path = context.config.databasePath();
+    try {
+        DbConnection connection(path);
+        if (connection.created()) {
+            for (const QString& statement : Schema::statements()) {
+                printLine(statement);
+            }
+        }
+        const QStringList executed =
+            Migration::run(connection, {Migration::Kind::Full, context.workspace.ordersFolder()});
+        for (const QString& statement : executed) {
+            printLine(statement);
+        }
+    } catch (const DbError& error) {
+        printError(error.text());
+        return 1;
+    }
+    return 0;
+}
+
+namespace {
+
+QString formLabel(FormKey key) {
+    switch (key) {
+        case FormKey::RechnungNormal:
+            return QStringLiteral("Formular Rechnung");
+        case FormKey::RechnungAlternativ:
+            return QStringLiteral("Formular Rechnung Dudivo Zadira");
+        case FormKey::AnbotNormal:
+            return QStringLiteral("Formular Anbot");
+        case FormKey::AnbotAlternativ:
+            return QStringLiteral("Formular Anbot Dudivo Zadira");
+    }
+    return QString();
+}
+
+}  // namespace
+
+int runCheck(CliContext& context) {
+    int problems = 0;
+    const Workspace& ws = context.workspace;
+    printLine(QStringLiteral("Arbeitsordner: %1").arg(ws.folder()));
+    if (!QFileInfo(ws.folder()).isDir()) {
+        printLine(QStringLiteral(
+                      "  FEHLER: der Ordner existiert nicht (anlegen mit: kestrovan-cli init %1)")
+                      .arg(ws.folder()));
+        return 1;
+    }
+
+    const bool konfigExisted = QFileInfo::exists(ws.konfigFile());
+    context.loadConfiguration();
+    if (konfigExisted) {
+        printLine(QStringLiteral("Konfiguration: %1 gelesen").arg(ws.konfigFile()));
+    } else if (QFileInfo::exists(ws.konfigFile())) {
+        printLine(QStringLiteral("Konfiguration: %1 fehlte und wurde leer angelegt; es gelten die "
+                                 "Standardwerte")
+                      .arg(ws.konfigFile()));
+    } else {
+        printLine(QStringLiteral("Konfiguration: FEHLER, %1 fehlt und kann nicht angelegt werden")
+                      .arg(ws.konfigFile()));
+        ++problems;
+    }
+    if (context.formulareRead) {
+        printLine(QStringLiteral("Formularzuordnung: %1 gelesen").arg(ws.formulareFile()));
+    } else {
+        printLine(QStringLiteral("Formularzuordnung: %1 fehlt, es sind keine Formulare eingetragen")
+                      .arg(ws.formulareFile()));
+    }
+
+    const QString dbPath = context.config.databasePath();
+    printLine(QStringLiteral("Datenbank: %1").arg(dbPath));
+    if (!QFileInfo::exists(dbPath)) {
+        if (QFileInfo(QFileInfo(dbPath).absolutePath()).isDir()) {
+            printLine(QStringLiteral(
+                "  fehlt noch; sie wird beim ersten Öffnen eines Dokuments angelegt"));
+        } else {
+            printLine(QStringLiteral("  FEHLER: der Ordner %1 existiert nicht")
+                          .arg(QFileInfo(dbPath).absolutePath()));
+            ++problems;
+        }
+    } else {
+        try {
+            DbConnection connection(dbPath);
+            const QStringList pending = Migration::pendingSteps(connection, Migration::Kind::Full);
+            if (pending.isEmpty()) {
+                printLine(QStringLiteral("  öffnet, Schema aktuell"));
+            } else {
+                printLine(QStringLiteral(
+                    "  öffnet, Schema veraltet; beim nächsten Öffnen eines Dokuments "
+                    "(oder mit \"kestrovan-cli db migrate\") wird ausgeführt:"));
+                for (const QString& step : pending) {
+                    printLine(QStringLiteral("    - %1").arg(step));
+                }
+            }
+        } catch (const DbError& error) {
+            printLine(QStringLiteral("  FEHLER: %1").arg(error.text()));
+            ++problems;
+        }
+    }
+
+    for (FormKey key : ConfigStore::formKeys()) {
+        const QString name = context.config.formular(key);
+        const QString label =
+            QStringLiteral("%1 (%2)").arg(formLabel(key), ConfigStore::formKeyName(key));
+        if (name.isEmpty()) {
+            printLine(QStringLiteral("%1: nicht eingetragen").arg(label));
+            continue;
+        }
+        const QString path = ws.resolve(name);
+        if (QFileInfo(path).isFile()) {
+            printLine(QStringLiteral("%1: %2 vorhanden").arg(label, path));
+        } else {
+            printLine(QStringLiteral("%1: FEHLER, %2 fehlt").arg(label, path));
+            ++problems;
+        }
+    }
+
+    if (problems == 0) {
+        printLine(QStringLiteral("Ergebnis: alles in Ordnung"));
+        return 0;
+    }
+    printLine(QStringLiteral("Ergebnis: %1 Problem(e) gefunden").arg(problems));
+    return 1;
+}
+
+int runInit(const QString& folder, bool demo) {
+    const WorkspaceSetup::Report report = WorkspaceSetup::init(Workspace(folder), demo);
+    for (const QString& line : report.lines) {
+        printLine(line);
+    }
+    if (!report.error.isEmpty()) {
+        printError(report.error);
+        return 1;
+    }
+    return 0;
+}

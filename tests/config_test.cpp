@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "app/ConfigFiles.h"
+#include "app/ConfigStore.h"
+#include "common/TextFile.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TempWorkspace.h"
+
+namespace {
+
+struct KonfigCase {
+    const char* name;
+    QByteArray file;   // Windows-1252 bytes of Konfig.txt
+    const char* key;   // key to look at
+    QString expected;  // its text value
+};
+
+void PrintTo(const KonfigCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class KonfigLines : public ::testing::TestWithParam<KonfigCase> {};
+
+TEST_P(KonfigLines, ValueAsRead) {
+    const KonfigCase& c = GetParam();
+    TempWorkspace ws;
+    ws.writeFile(QStringLiteral("Konfigurationen/Konfig.txt"), c.file);
+    ConfigStore store = ws.config();
+    ScriptedPrompts prompts;
+    EXPECT_EQ(ConfigFiles::readKonfig(store, prompts), ConfigFiles::KonfigResult::Read);
+    EXPECT_TRUE(prompts.shown().isEmpty());
+    EXPECT_EQ(store.value(QString::fromLatin1(c.key)), c.expected) << c.name;
+}
+
+const QString kLongPath =
+    QStringLiteral("/srv/daten/") + QString(300, QLatin1Char('x')) + QStringLiteral(".sqlite");
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, KonfigLines,
+    ::testing::Values(
+        KonfigCase{"value up to the first semicolon", "Firmenname=Bau; GmbH;\r\n", "Firmenname",
+                   QStringLiteral("Bau")},
+        KonfigCase{"no semicolon gives empty", "Firmenname=Bau GmbH\r\n", "Firmenname", QString()},
+        KonfigCase{"key must be followed by =", "Firmenname2=Zweite;\r\n", "Firmenname", QString()},
+        KonfigCase{"longer key keeps its own value", "Firmenname2=Zweite;\r\nFirmenname=Erste;\r\n",
+                   "Firmenname2", QStringLiteral("Zweite")},
+        KonfigCase{"case-sensitive key", "firmenname=klein;\r\n", "Firmenname", QString()},
+        KonfigCase{"later line overwrites", "Ort=Graz;\nOrt=Wien;\n", "Ort",
+                   QStringLiteral("Wien")},
+        KonfigCase{"LF only accepted", "Ort=Linz;\nPLZ=4020;", "PLZ", QStringLiteral("4020")},
+        KonfigCase{"Windows-1252 letters",
+                   "Anschrift=Stra\xdf"
+                   "e 5 \xe4\xf6\xfc;\r\n",
+                   "Anschrift", QStringLiteral("Straße 5 äöü")},
+        KonfigCase{"missing key keeps default", "Ort=Wien;\r\n", "MWST", QStringLiteral("20")},
+        KonfigCase{"label default", "", "SpezialinfoText3", QStringLiteral("Spezialinfo3")},
+        KonfigCase{"line longer than 254 characters is read whole",
+                   ("Datenbank=" + kLongPath + ";\r\n").toLatin1(), "Datenbank", kLongPath}),
+    [](const ::testing::TestParamInfo<KonfigCase>& info) {
+        return "case" + std::to_string(info.index);
+    });
+
+TEST(ConfigStore, TypedCopies) {
+    ConfigStore store;
+    ConfigFiles::applyKonfigLines(
+        store,
+        {QStringLiteral("MWST=20,5;"), QStringLiteral("MWSTAlternativ=10,0;"),
+         QStringLiteral("Ausfuellpruefung=1;"), QStringLiteral("FortlaufendeNummerVorschlagen=0;"),
+         QStringLiteral("AutomatischeUpdates=abc;"), QStringLiteral("DTPickerAktivieren=2;"),
+         QStringLiteral("AutomatischerRabatt=3.5;")});
+    EXPECT_EQ(store.value(QStringLiteral("MWST")), QStringLiteral("20,5"));
+    EXPECT_EQ(store.mwst(), QStringLiteral("20.5"));
+    EXPECT_EQ(store.mwstAlternativ(), QStringLiteral("10.0"));
+    EXPECT_TRUE(store.ausfuellpruefung());
+    EXPECT_FALSE(store.fortlaufendeNummerVorschlagen());
+    EXPECT_FALSE(store.automatischeUpdates());
+    EXPECT_TRUE(store.dtPickerAktivieren());
+    EXPECT_DOUBLE_EQ(store.automatischerRabatt(), 3.5);
+
+    ConfigStore defaults;
+    EXPECT_DOUBLE_EQ(defaults.automatischerRabatt(), 0.0);
+    EXPECT_TRUE(defaults.automatischeUpdates());
+    EXPECT_TRUE(defaults.dtPickerAktivieren());
+    EXPECT_EQ(defaults.mwstAlternativ(), QStringLiteral("0"));
+}
+
+TEST(ConfigFiles, MissingKonfigIsCreatedEmptyForOwnerOnly) {
+    TempWorkspace ws;
+    QFile::remove(ws.workspace().konfigFile());
+    QDir(ws.workspace().configFolder()).removeRecursively();
+    ConfigStore store = ws.config();
+    ScriptedPrompts prompts;
+    EXPECT_EQ(ConfigFiles::readKonfig(store, prompts), ConfigFiles::KonfigResult::Created);
+    ASSERT_EQ(prompts.shown(), QStringList{ConfigFiles::konfigMissingMessage()});
+    const QFileInfo info(ws.workspace().konfigFile());
+    ASSERT_TRUE(info.exists());
+    EXPECT_EQ(info.size(), 0);
+    EXPECT_EQ(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
+    EXPECT_EQ(store.value(QStringLiteral("MWST")), QStringLiteral("20"));
+}
+
+TEST(ConfigFiles, WritesEveryKeyInTableOrderAfterAChange) {
+    TempWorkspace ws;
+    ws.writeFile(QStringLiteral("Konfigurationen/Konfig.txt"),
+                 "Ort=Wien;\r\nUnbekannt=weg;\r\nFirmenname=Alt;\r\n");
+    ConfigStore store = ws.config();
+    ScriptedPrompts prompts;
+    ConfigFiles::readKonfig(store, prompts);
+    store.setValue(QStringLiteral("Firmenname"), QStringLiteral("Bäckerei & Bau"));
+    ASSERT_TRUE(ConfigFiles::writeKonfig(store).isEmpty());
+
+    const QByteArray bytes = ws.readFile(QStringLiteral("Konfigurationen/Konfig.txt"));
+    const QList<QByteArray> lines = bytes.split('\n');
+    ASSERT_EQ(lines.size(), ConfigStore::konfigKeys().size() + 1);  // final CR LF
+    for (qsizetype i = 0; i < ConfigStore::konfigKeys().size(); ++i) {
+        const QByteArray key = ConfigStore::konfigKeys().at(i).key;
+        EXPECT_TRUE(lines.at(i).startsWith(key + "=")) << lines.at(i).constData();
+        EXPECT_TRUE(lines.at(i).endsWith(";\r")) << lines.at(i).constData();
+    }
+    EXPECT_TRUE(
+        bytes.contains("Firmenname=B\xe4"
+                       "ckerei & Bau;\r\n"));
+    EXPECT_TRUE(bytes.contains("Ort=Wien;\r\n"));
+    EXPECT_TRUE(bytes.contains("MWST=20;\r\n"));
+    EXPECT_FALSE(bytes.contains("Unbekannt"));
+    EXPECT_TRUE(bytes.endsWith("Pin_Auftraege=;\r\n"));
+    const QFileInfo info(ws.workspace().konfigFile());
+    EXPECT_EQ(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions());
+
+    // What was written reads back the same.
+    ConfigStore again = ws.config();
+    ConfigFiles::readKonfig(again, prompts);
+    EXPECT_EQ(again.entries(), store.entries());
+}
+
+TEST(ConfigFiles, Formulare) {
+    TempWorkspace ws;
+    ws.writeFile(QStringLiteral("Konfigurationen/Formulare.txt"),
+                 "FormularRechungNormal=C:\\Quabex\\Formulare\\Rechnung.txt;Kommentar\r\n"
+                 "FormularRechnungAlternativ=falsch geschrieben;\r\n"
+                 "FormularAnbotNormal=ohne Strichpunkt\r\n"
+                 "FormularAnbotAlternativ=anbot_ww.txt;\r\n"
+                 "FormularAnbotAlternativ2=anderes;\r\n");
+    ConfigStore store = ws.config();
+    ScriptedPrompts prompts;
+    EXPECT_TRUE(ConfigFiles::readFormulare(store, prompts));
+    EXPECT_TRUE(prompts.shown().isEmpty());
+    EXPECT_EQ(store.formular(FormKey::RechnungNormal),
+              QStringLiteral("C:\\Quabex\\Formulare\\Rechnung.txt"));
+    EXPECT_EQ(store.formular(FormKey::RechnungAlternativ), QString());
+    EXPECT_EQ(store.formular(FormKey::AnbotNormal), QString());
+    EXPECT_EQ(store.formular(FormKey::AnbotAlternativ), QStringLiteral("anbot_ww.txt"));
+
+    ASSERT_TRUE(ConfigFiles::writeFormulare(store).isEmpty());
+    EXPECT_EQ(ws.readFile(QStringLiteral("Konfigurationen/Formulare.txt")),
+              QByteArray("FormularRechungNormal=C:\\Quabex\\Formulare\\Rechnung.txt;\r\n"
+                         "FormularRechungAlternativ=;\r\n"
+                         "FormularAnbotNormal=;\r\n"
+                         "FormularAnbotAlternativ=anbot_ww.txt;\r\n"));
+}
+
+TEST(ConfigFiles, MissingFormulareIsReported) {
+    TempWorkspace ws;
+    ConfigStore store = ws.config();
+    ScriptedPrompts prompts;
+    EXPECT_FALSE(ConfigFiles::readFormulare(store, prompts));
+    ASSERT_EQ(prompts.shown().size(), 1);
+    EXPECT_EQ(prompts.shown().first(), QStringLiteral("Datei %1 konnte nicht gefunden werden!")
+                                           .arg(ws.workspace().formulareFile()));
+    EXPECT_FALSE(QFileInfo::exists(ws.workspace().formulareFile()));
+}
+
+}  // namespace

@@ -1,0 +1,350 @@
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+#include "db/DbConnection.h"
+#include "db/Migration.h"
+#include "db/Schema.h"
+#include "support/TempWorkspace.h"
+
+namespace {
+
+// Builds a database file as an older program version left it: the running
+// number as a number, amounts as plain numbers, no client tables.
+void buildOldDatabase(const QString& path, bool withObjektliste) {
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        const QStringList statements = {
+            "CREATE TABLE Dokumente ([Index] INTEGER PRIMARY KEY AUTOINCREMENT, Dokumenttyp "
+            "TEXT(50), "
+            "Ueberschrift TEXT(255), Dokumentbezeichnung TEXT(255), FortlaufendeNummer LONG, "
+            "Index_Kunde LONG, "
+            "Kunde TEXT(255), Index_Baustelle LONG, Baustelle TEXT(255), Formatierungen TEXT, "
+            "Nettobetrag DOUBLE, "
+            "MWST DOUBLE, Bruttobetrag DOUBLE, Datum DATE, Ausfuehrungszeitraum TEXT(255), Kopf "
+            "TEXT, "
+            "Zusatzinfo TEXT, Spezialinfo1 TEXT, Spezialinfo2 TEXT, Spezialinfo3 TEXT, "
+            "Spezialinfo4 TEXT, "
+            "Spezialinfo5 TEXT, WW BIT, KD_Nummer SHORT, GT_Nummer SHORT, Auftragssumme DOUBLE, "
+            "Arbeitsbeginn TEXT(255))",
+            "CREATE INDEX Dokumente_Datum ON Dokumente (Datum)",
+            "CREATE TABLE Positionen ([Index] INTEGER PRIMARY KEY AUTOINCREMENT, Index_Dokumente "
+            "LONG, "
+            "Dokumenttyp TEXT(50), Positionsbezeichnung TEXT(255), Positionstyp TEXT(1), "
+            "Positionstext TEXT, "
+            "Anzahl DOUBLE, Einheit TEXT(50), Lohn DOUBLE, Sonstiges DOUBLE, Einheitspreis TEXT, "
+            "Gesamtpreis DOUBLE, Abschlag_Lohn DOUBLE, Abschlag_Sonstiges DOUBLE, Rabattgruppe "
+            "TEXT(50))",
+            "CREATE TABLE Kunden ([Index] INTEGER PRIMARY KEY AUTOINCREMENT, Kundennummer "
+            "TEXT(50), UID TEXT, "
+            "Kopf TEXT, Adresse TEXT, Anrede TEXT, Kunde TEXT, Postleitzahl TEXT)",
+            "CREATE TABLE Baustellen ([Index] INTEGER PRIMARY KEY AUTOINCREMENT, Index_Kunde LONG, "
+            "Kunde TEXT, "
+            "Baustelle TEXT, BaustellenKennzahl DOUBLE)",
+            "CREATE TABLE PreiseWW (Positionsnummer TEXT(50), Kurztext TEXT, Einheit TEXT(50), "
+            "Lohn DOUBLE, "
+            "Sonstiges DOUBLE, EH_Preis DOUBLE, Datum DATE)",
+            "CREATE TABLE AbschlaggruppenWW (KD_Nummer LONG, GT_Nummer LONG, Abschlaggruppe "
+            "TEXT(50), "
+            "Abschlag_Lohn DOUBLE, Abschlag_Sonstiges DOUBLE, Datum DATE)",
+            "CREATE TABLE IndexWW (Index_Lohn DOUBLE, Index_Sonstiges DOUBLE, Datum_Von DATE, "
+            "Datum_Bis DATE)",
+            "INSERT INTO Dokumente (Dokumenttyp, FortlaufendeNummer, Nettobetrag, Bruttobetrag, "
+            "Datum, Kunde) "
+            "VALUES ('Rechnung', 7, 100.5, 120.6, '2009-03-01', 'Huber')",
+            "INSERT INTO Dokumente (Dokumenttyp, FortlaufendeNummer, Nettobetrag, Bruttobetrag, "
+            "Datum, Kunde) "
+            "VALUES ('Anbot', 12.0, 10, 12, '2010-05-02', 'Maier')",
+            "INSERT INTO Positionen (Index_Dokumente, Positionstyp, Anzahl, Lohn, Sonstiges, "
+            "Einheitspreis, "
+            "Gesamtpreis) VALUES (1, 'P', 2, 10.25, 5, '15.25', 30.5)",
+            "INSERT INTO Positionen (Index_Dokumente, Positionstyp, Positionstext) VALUES (1, 'T', "
+            "'Hinweis')",
+            "INSERT INTO PreiseWW (Positionsnummer, EH_Preis, Datum) VALUES ('01.01010', 30, "
+            "'2008-05-31')",
+            "INSERT INTO PreiseWW (Positionsnummer, EH_Preis, Datum) VALUES ('01.01010', 36.72, "
+            "'2008-06-01')",
+            "INSERT INTO PreiseWW (Positionsnummer, EH_Preis, Datum) VALUES ('02.01010', 20, NULL)",
+            "INSERT INTO AbschlaggruppenWW (KD_Nummer, Abschlaggruppe, Datum) VALUES (12, '01.05', "
+            "'2007-12-31')",
+            "INSERT INTO AbschlaggruppenWW (KD_Nummer, Abschlaggruppe, Datum) VALUES (12, '01.06', "
+            "'2009-01-01')",
+        };
+        for (const QString& sql : statements) {
+            ASSERT_TRUE(q.exec(sql)) << sql.toStdString();
+        }
+        if (withObjektliste) {
+            ASSERT_TRUE(
+                q.exec("CREATE TABLE ObjektlisteWW ([Index] INTEGER PRIMARY KEY AUTOINCREMENT, "
+                       "Objekt TEXT(50), Adresse TEXT(50), KD SHORT, GT SHORT)"));
+            ASSERT_TRUE(q.exec("CREATE INDEX ObjektlisteWW_Objekt ON ObjektlisteWW (Objekt)"));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("old"));
+}
+
+QString typeOf(DbConnection& c, const QString& table, const QString& column) {
+    return c
+        .scalar(QStringLiteral("SELECT type FROM pragma_table_info(?) WHERE name = ?"),
+                {table, column})
+        .toString();
+}
+
+QStringList tablesOf(DbConnection& c) {
+    QStringList names;
+    QSqlQuery q =
+        c.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"));
+    while (q.next()) {
+        names.append(q.value(0).toString());
+    }
+    return names;
+}
+
+bool anyStatementContains(const QStringList& statements, const QString& text) {
+    for (const QString& s : statements) {
+        if (s.contains(text)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(Migration, ConvertsAnOldDatabaseAndKeepsEveryRow) {
+    TempWorkspace ws;
+    const QString path = ws.path(QStringLiteral("alt.sqlite"));
+    buildOldDatabase(path, false);
+
+    const QStringList executed =
+        Migration::run(path, {Migration::Kind::Full, ws.workspace().ordersFolder()});
+    EXPECT_FALSE(executed.isEmpty());
+    EXPECT_TRUE(QFileInfo(ws.workspace().ordersFolder()).isDir());
+
+    DbConnection c(path);
+    EXPECT_FALSE(c.created());
+    EXPECT_EQ(typeOf(c, "Dokumente", "FortlaufendeNummer"), QStringLiteral("TEXT(15)"));
+    for (const char* column : {"Nettobetrag", "Bruttobetrag"}) {
+        EXPECT_EQ(typeOf(c, "Dokumente", column), QStringLiteral("CURRENCY")) << column;
+    }
+    for (const char* column : {"Lohn", "Sonstiges", "Einheitspreis", "Gesamtpreis"}) {
+        EXPECT_EQ(typeOf(c, "Positionen", column), QStringLiteral("CURRENCY")) << column;
+    }
+
+    // Documents keep their numbers (as text), amounts and keys.
+    QSqlQuery docs =
+        c.exec(QStringLiteral("SELECT [Index], FortlaufendeNummer, typeof(FortlaufendeNummer), "
+                              "Nettobetrag, Kunde FROM Dokumente "
+                              "ORDER BY [Index]"));
+    ASSERT_TRUE(docs.next());
+    EXPECT_EQ(docs.value(0).toInt(), 1);
+    EXPECT_EQ(docs.value(1).toString(), QStringLiteral("7"));
+    EXPECT_EQ(docs.value(2).toString(), QStringLiteral("text"));
+    EXPECT_DOUBLE_EQ(docs.value(3).toDouble(), 100.5);
+    EXPECT_EQ(docs.value(4).toString(), QStringLiteral("Huber"));
+    ASSERT_TRUE(docs.next());
+    EXPECT_EQ(docs.value(1).toString(), QStringLiteral("12"));
+    EXPECT_FALSE(docs.next());
+    docs.finish();
+
+    QSqlQuery rows =
+        c.exec(QStringLiteral("SELECT Einheitspreis, typeof(Einheitspreis), Gesamtpreis, "
+                              "Positionstext FROM Positionen ORDER BY [Index]"));
+    ASSERT_TRUE(rows.next());
+    EXPECT_DOUBLE_EQ(rows.value(0).toDouble(), 15.25);
+    EXPECT_EQ(rows.value(1).toString(), QStringLiteral("real"));
+    EXPECT_DOUBLE_EQ(rows.value(2).toDouble(), 30.5);
+    ASSERT_TRUE(rows.next());
+    EXPECT_EQ(rows.value(3).toString(), QStringLiteral("Hinweis"));
+    rows.finish();
+
+    // The counter keeps counting after the rebuild.
+    c.exec(QStringLiteral("INSERT INTO Dokumente (Dokumenttyp) VALUES ('Rechnung')"));
+    EXPECT_EQ(c.lastInsertId(), 3);
+
+    // Client rows dated before 1 June 2008 are gone, the others stay.
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM PreiseWW")).toInt(), 2);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM AbschlaggruppenWW")).toInt(), 1);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT Abschlaggruppe FROM AbschlaggruppenWW")).toString(),
+              QStringLiteral("01.06"));
+
+    // The client tables exist with their indexes; the old index survived the rebuild.
+    const QStringList tables = tablesOf(c);
+    for (const char* table : {"ObjektlisteWW", "NKVWW", "AuftragslisteWW"}) {
+        EXPECT_TRUE(tables.contains(QString::fromLatin1(table))) << table;
+    }
+    for (const char* index : {"Dokumente_Datum", "ObjektlisteWW_Objekt",
+                              "AuftragslisteWW_Auftragsnummer", "Positionen_Index_Dokumente"}) {
+        EXPECT_EQ(c.scalar(QStringLiteral(
+                               "SELECT count(*) FROM sqlite_master WHERE type='index' AND name=?"),
+                           {QString::fromLatin1(index)})
+                      .toInt(),
+                  1)
+            << index;
+    }
+    EXPECT_TRUE(Migration::pendingSteps(c, Migration::Kind::Full).isEmpty());
+}
+
+TEST(Migration, SecondRunChangesNothing) {
+    TempWorkspace ws;
+    const QString path = ws.path(QStringLiteral("alt.sqlite"));
+    buildOldDatabase(path, false);
+    Migration::run(path, {Migration::Kind::Full, QString()});
+    // Old client rows written after the first run are no longer purged.
+    {
+        DbConnection c(path);
+        c.exec(QStringLiteral(
+            "INSERT INTO PreiseWW (Positionsnummer, Datum) VALUES ('09.99999', '2001-01-01')"));
+    }
+    EXPECT_EQ(Migration::run(path, {Migration::Kind::Full, QString()}), QStringList());
+    DbConnection c(path);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM PreiseWW")).toInt(), 3);
+}
+
+TEST(Migration, ExistingObjektlisteOnlyTheOtherClientTablesAreCreated) {
+    TempWorkspace ws;
+    const QString path = ws.path(QStringLiteral("alt.sqlite"));
+    buildOldDatabase(path, true);
+    {
+        DbConnection c(path);
+        c.exec(QStringLiteral(
+            "INSERT INTO ObjektlisteWW (Objekt, Adresse) VALUES ('12-34,567', 'Hauptstraße 1')"));
+    }
+    const QStringList executed =
+        Migration::run(path, {Migration::Kind::Full, ws.workspace().ordersFolder()});
+    EXPECT_FALSE(anyStatementContains(executed, QStringLiteral("CREATE TABLE [ObjektlisteWW]")));
+    EXPECT_TRUE(anyStatementContains(executed, QStringLiteral("CREATE TABLE [NKVWW]")));
+    EXPECT_TRUE(anyStatementContains(executed, QStringLiteral("CREATE TABLE [AuftragslisteWW]")));
+    EXPECT_TRUE(anyStatementContains(
+        executed, QStringLiteral("CREATE INDEX AuftragslisteWW_Auftragsnummer")));
+    EXPECT_TRUE(QFileInfo(ws.workspace().ordersFolder()).isDir());
+    DbConnection c(path);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT Adresse FROM ObjektlisteWW")).toString(),
+              QStringLiteral("Hauptstraße 1"));
+}
+
+TEST(Migration, ShortMigrationConvertsTheNumberButNotTheAmounts) {
+    TempWorkspace ws;
+    const QString path = ws.path(QStringLiteral("alt.sqlite"));
+    buildOldDatabase(path, false);
+    Migration::run(path, {Migration::Kind::Short, ws.workspace().ordersFolder()});
+
+    DbConnection c(path);
+    EXPECT_EQ(typeOf(c, "Dokumente", "FortlaufendeNummer"), QStringLiteral("TEXT(15)"));
+    EXPECT_EQ(typeOf(c, "Dokumente", "Nettobetrag"), QStringLiteral("DOUBLE"));
+    EXPECT_EQ(typeOf(c, "Positionen", "Lohn"), QStringLiteral("DOUBLE"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM PreiseWW")).toInt(), 2);
+    const QStringList tables = tablesOf(c);
+    EXPECT_TRUE(tables.contains(QStringLiteral("ObjektlisteWW")));
+    EXPECT_FALSE(tables.contains(QStringLiteral("NKVWW")));
+    EXPECT_FALSE(tables.contains(QStringLiteral("AuftragslisteWW")));
+    EXPECT_FALSE(QFileInfo::exists(ws.workspace().ordersFolder()));
+    EXPECT_EQ(Migration::pendingSteps(c, Migration::Kind::Full).size(), 4);
+}
+
+TEST(Migration, FailingStepReportsTheEngineAndLeavesTheRestForTheNextRun) {
+    TempWorkspace ws;
+    const QString path = ws.path(QStringLiteral("alt.sqlite"));
+    buildOldDatabase(path, false);
+    {
+        // A trigger that refuses deletions makes the purge fail.
+        DbConnection c(path);
+        c.exec(
+            QStringLiteral("CREATE TRIGGER keinLoeschen BEFORE DELETE ON PreiseWW "
+                           "BEGIN SELECT RAISE(ABORT, 'Preise sind gesperrt'); END"));
+    }
+    try {
+        Migration::run(path, {Migration::Kind::Full, QString()});
+        FAIL() << "the migration should fail";
+    } catch (const DbError& error) {
+        EXPECT_TRUE(error.text().contains(QStringLiteral("Preise sind gesperrt")))
+            << error.text().toStdString();
+    }
+    {
+        // The conversion and its purge went back together; nothing later ran.
+        DbConnection c(path);
+        EXPECT_EQ(typeOf(c, "Dokumente", "FortlaufendeNummer"), QStringLiteral("LONG"));
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM AbschlaggruppenWW")).toInt(), 2);
+        EXPECT_FALSE(tablesOf(c).contains(QStringLiteral("NKVWW")));
+        c.exec(QStringLiteral("DROP TRIGGER keinLoeschen"));
+    }
+    Migration::run(path, {Migration::Kind::Full, QString()});
+    DbConnection c(path);
+    EXPECT_EQ(typeOf(c, "Dokumente", "FortlaufendeNummer"), QStringLiteral("TEXT(15)"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM PreiseWW")).toInt(), 2);
+    EXPECT_TRUE(Migration::pendingSteps(c, Migration::Kind::Full).isEmpty());
+}
+
+TEST(Database, NewFileGetsTheWholeCurrentSchema) {
+    TempWorkspace ws;
+    DbConnection c(ws.database());
+    EXPECT_TRUE(c.created());
+    EXPECT_TRUE(Migration::pendingSteps(c, Migration::Kind::Full).isEmpty());
+    EXPECT_EQ(Migration::run(c, {Migration::Kind::Full, QString()}), QStringList());
+    for (const Schema::Table& table : Schema::tables()) {
+        for (const Schema::Column& column : table.columns) {
+            const QString expected = column.type == QLatin1String("COUNTER")
+                                         ? QStringLiteral("INTEGER")
+                                         : Schema::sqliteType(column.type);
+            EXPECT_EQ(typeOf(c, table.name, column.name), expected)
+                << table.name.toStdString() << "." << column.name.toStdString();
+        }
+    }
+    EXPECT_EQ(typeOf(c, "Dokumente", "FortlaufendeNummer"), QStringLiteral("TEXT(15)"));
+    EXPECT_EQ(typeOf(c, "Dokumente", "Nettobetrag"), QStringLiteral("CURRENCY"));
+    EXPECT_EQ(c.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+}
+
+TEST(Database, EmptyFileIsBroughtToTheCurrentSchema) {
+    TempWorkspace ws;
+    ws.writeFile(QStringLiteral("leer.sqlite"), QByteArray());
+    const QString path = ws.path(QStringLiteral("leer.sqlite"));
+    Migration::run(path, {Migration::Kind::Full, QString()});
+    DbConnection c(path);
+    EXPECT_TRUE(Migration::pendingSteps(c, Migration::Kind::Full).isEmpty());
+    EXPECT_EQ(tablesOf(c).size(), Schema::tables().size() + 1);  // with sqlite_sequence
+}
+
+TEST(Database, FileThatIsNotADatabaseGivesDbError) {
+    TempWorkspace ws;
+    ws.writeFile(QStringLiteral("kaputt.sqlite"),
+                 QByteArray("Das ist keine Datenbank, sondern Text.\n").repeated(200));
+    try {
+        DbConnection c(ws.path(QStringLiteral("kaputt.sqlite")));
+        FAIL() << "opening should fail";
+    } catch (const DbError& error) {
+        EXPECT_TRUE(error.text().contains(QStringLiteral("not a database")))
+            << error.text().toStdString();
+    }
+    EXPECT_THROW(Migration::run(ws.path(QStringLiteral("fehlt/nicht/da.sqlite")), {}), DbError);
+}
+
+TEST(Database, TransactionRollsBackUnlessCommitted) {
+    TempWorkspace ws;
+    DbConnection c(ws.database());
+    try {
+        Transaction t(c);
+        c.exec(QStringLiteral("INSERT INTO Kunden (Kunde) VALUES (?)"),
+               {QStringLiteral("Huber \"Bau\"; GmbH")});
+        c.exec(QStringLiteral("INSERT INTO GibtEsNicht VALUES (1)"));
+        t.commit();
+    } catch (const DbError&) {
+    }
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM Kunden")).toInt(), 0);
+    {
+        Transaction t(c);
+        c.exec(QStringLiteral("INSERT INTO Kunden (Kunde) VALUES (?)"),
+               {QStringLiteral("Huber \"Bau\"; GmbH")});
+        t.commit();
+    }
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT Kunde FROM Kunden")).toString(),
+              QStringLiteral("Huber \"Bau\"; GmbH"));
+}
+
+}  // namespace
