@@ -16,6 +16,8 @@ const char* kUsage =
     "  config              zeigt die Einstellungen, wie das Programm sie verwendet\n"
     "  db migrate          bringt die Datenbank auf den aktuellen Stand\n"
     "  check               prüft Arbeitsordner, Konfiguration, Datenbank und Formulare\n"
+    "  recalc DATEI.json [--json]\n"
+    "                      rechnet ein Dokument (JSON) wie ein Fenster nach einer Änderung\n"
     "  init ORDNER [--demo]\n"
     "                      legt einen neuen Arbeitsordner an (mit --demo samt Demodaten)\n"
     "\n"
@@ -129,6 +131,13 @@ int main(int argc, char* argv[]) {
     }
     if (command == QLatin1String("check") && words.isEmpty()) {
         return runCheck(context);
+    }
+    if (command == QLatin1String("recalc")) {
+        const bool asJson = words.removeAll(QStringLiteral("--json")) > 0;
+        if (words.size() == 1 && !words.first().startsWith(QLatin1Char('-'))) {
+            return runRecalc(context, words.first(), asJson);
+        }
+        return usageError(QStringLiteral("recalc verlangt genau eine JSON-Datei."));
     }
     return usageError(QStringLiteral("Unbekannter Befehl: %1")
                           .arg((QStringList{command} + words).join(QLatin1Char(' '))));

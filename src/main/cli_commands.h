@@ -29,3 +29,4 @@ int runConfig(CliContext& context);
 int runDbMigrate(CliContext& context);
 int runCheck(CliContext& context);
 int runInit(const QString& folder, bool demo);
+int runRecalc(CliContext& context, const QString& file, bool asJson);

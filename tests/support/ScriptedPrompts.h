@@ -6,6 +6,7 @@
 #include <deque>
 
 #include "common/UserPrompts.h"
+#include "support/QtPrinters.h"
 
 // Answers the program's questions from a script and records every message
 // and question in the order they came.

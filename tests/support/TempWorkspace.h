@@ -7,6 +7,7 @@
 
 #include "app/ConfigStore.h"
 #include "app/Workspace.h"
+#include "support/QtPrinters.h"
 
 // A workspace in a temporary folder with Konfigurationen/ made, removed
 // again at the end of the test.

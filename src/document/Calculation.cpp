@@ -1,0 +1,296 @@
+#include "document/Calculation.h"
+
+#include <QList>
+#include <optional>
+
+#include "app/ConfigStore.h"
+#include "catalogs/ClientCatalog.h"
+#include "common/NumberText.h"
+#include "document/ClientMode.h"
+#include "document/ClientReference.h"
+#include "document/PageLayouter.h"
+
+namespace Calculation {
+
+namespace {
+
+using NumberText::format;
+using NumberText::read;
+
+double cellNumber(const CQuabexDoc& doc, int row, int column) {
+    return read(doc.cell(row, column));
+}
+
+// One surcharge group of the position rows.
+struct Group {
+    QString name;
+    double wageRate = 0.0;   // percent
+    double otherRate = 0.0;  // percent
+    double wageBase = 0.0;
+    double otherBase = 0.0;
+
+    double wageAmount() const { return wageBase * wageRate / 100.0; }
+    double otherAmount() const { return otherBase * otherRate / 100.0; }
+};
+
+// The surcharge groups and the bases of the cost index, gathered over the
+// position rows. A new group goes to the front of the list.
+struct Bases {
+    QList<Group> groups;
+    double wageTotal = 0.0;
+    double otherTotal = 0.0;
+
+    void offer(const QString& name, double wageRate, double otherRate, double wageBase,
+               double otherBase) {
+        if (wageRate == 0.0 && otherRate == 0.0) {
+            return;
+        }
+        for (Group& group : groups) {
+            if (group.name == name) {
+                group.wageBase += wageBase;
+                group.otherBase += otherBase;
+                return;
+            }
+        }
+        groups.prepend(Group{name, wageRate, otherRate, wageBase, otherBase});
+    }
+
+    void addPositions(const CQuabexDoc& doc) {
+        for (int r = 0; r < doc.rowCount(); ++r) {
+            if (doc.rowType(r) != RowType::Position) {
+                continue;
+            }
+            const double quantity = cellNumber(doc, r, Col::Anzahl);
+            const double wage = cellNumber(doc, r, Col::Lohn);
+            const double other = cellNumber(doc, r, Col::Sonstiges);
+            const QString group = doc.cell(r, Col::Rabattgruppe);
+            if (!group.isEmpty()) {
+                offer(group, cellNumber(doc, r, Col::RabattLohn),
+                      cellNumber(doc, r, Col::RabattSonstiges), quantity * wage, quantity * other);
+            }
+            if (doc.cell(r, Col::Lohn) != QLatin1String("-")) {
+                wageTotal += quantity * wage;
+            }
+            if (doc.cell(r, Col::Sonstiges) != QLatin1String("-")) {
+                otherTotal += quantity * other;
+            }
+        }
+    }
+
+    // What the groups take off: the wage and other-cost totals fall by the
+    // groups' amounts.
+    void takeGroupsFromTotals() {
+        for (const Group& group : groups) {
+            wageTotal -= group.wageAmount();
+            otherTotal -= group.otherAmount();
+        }
+    }
+};
+
+int priceReductionFor(const CQuabexDoc& doc, int finalSum) {
+    const QString above = doc.rowType(finalSum - 1);
+    if (above == RowType::Preisnachlass) {
+        return finalSum - 1;
+    }
+    if ((above == RowType::AutoUmbruch || above == RowType::ManuellerUmbruch) && finalSum >= 2 &&
+        doc.rowType(finalSum - 2) == RowType::Preisnachlass) {
+        return finalSum - 2;
+    }
+    return -1;
+}
+
+Row groupRow(const Group& group, const KdGt& kdGt) {
+    Row row(RowType::Abschlag);
+    const double wage = -group.wageAmount();
+    const double other = -group.otherAmount();
+    row.set(Col::Text, QStringLiteral("Abschlaggruppe ") + group.name);
+    row.set(Col::Rabattgruppe, group.name);
+    row.set(Col::RabattLohn, format(group.wageRate, 2));
+    row.set(Col::RabattSonstiges, format(group.otherRate, 2));
+    row.set(Col::Lohn, format(wage, 2));
+    row.set(Col::Sonstiges, format(other, 2));
+    row.set(Col::EHPreis, format(wage + other, 2));
+    row.set(Col::Gesamt, format(wage + other, 2));
+    row.set(Col::KDNummer, ClientReference::text(kdGt));
+    return row;
+}
+
+Row costIndexRow(const CostIndex& index, double wageTotal, double otherTotal) {
+    Row row(RowType::Abschlag);
+    const double wage = -(wageTotal * index.lohn / 100.0);
+    const double other = -(otherTotal * index.sonstiges / 100.0);
+    row.set(Col::Text, QStringLiteral("Baukostenindex"));
+    row.set(Col::RabattLohn, format(index.lohn, 3));
+    row.set(Col::RabattSonstiges, format(index.sonstiges, 3));
+    row.set(Col::Lohn, format(wage, 3));
+    row.set(Col::Sonstiges, format(other, 3));
+    row.set(Col::EHPreis, format(wage + other, 3));
+    row.set(Col::Gesamt, format(wage + other, 3));
+    return row;
+}
+
+// The surcharge-group rows, the cost-index row and the price reduction are
+// placed in front of each final sum; old "R" rows go first.
+void buildClientRows(CQuabexDoc& doc, EditorContext& context) {
+    const KdGt kdGt = ClientReference::fromSpezialinfo1(doc.header.spezialinfo[0]);
+    const int counted = doc.rowCount();
+    Bases bases;
+    std::optional<ClientCatalog> catalog;
+    for (int i = 0; i < counted && i < doc.rowCount(); ++i) {
+        if (doc.rowType(i) == RowType::Abschlag) {
+            doc.deleteRow(i);
+            --i;
+            continue;
+        }
+        if (doc.rowType(i) != RowType::Endsumme) {
+            continue;
+        }
+        const int reduction = priceReductionFor(doc, i);
+        bases.addPositions(doc);
+        for (const Group& group : bases.groups) {
+            doc.insertRow(i++, groupRow(group, kdGt));
+            bases.wageTotal -= group.wageAmount();
+            bases.otherTotal -= group.otherAmount();
+        }
+        if (!catalog) {
+            catalog.emplace(context.config.databasePath());
+        }
+        updateCostIndex(doc, *catalog);
+        if (doc.costIndex.lohn != 0.0f || doc.costIndex.sonstiges != 0.0f) {
+            doc.insertRow(i++, costIndexRow(doc.costIndex, bases.wageTotal, bases.otherTotal));
+        }
+        if (reduction >= 0) {
+            const Row old = doc.rows.at(reduction);
+            Row moved(RowType::Preisnachlass);
+            for (int column : {Col::Anzahl, Col::Einheit, Col::Text, Col::Lohn, Col::Sonstiges,
+                               Col::EHPreis, Col::Gesamt}) {
+                moved.set(column, old.cell(column));
+            }
+            doc.insertRow(i, moved);
+            doc.deleteRow(reduction);
+        }
+    }
+}
+
+// Walks all rows once and fills the computed cells. Returns the running
+// total after the last row.
+double runningPass(CQuabexDoc& doc) {
+    double running = 0.0;
+    double block = 0.0;
+    for (int r = 0; r < doc.rowCount(); ++r) {
+        const QString type = doc.rowType(r);
+        if (type == RowType::Position || type == RowType::Abschlag) {
+            const double amount = cellNumber(doc, r, Col::Gesamt);
+            running += amount;
+            block += amount;
+        } else if (type == RowType::Zwischensumme) {
+            doc.setCell(r, Col::Gesamt, format(block, 2));
+            block = 0.0;
+        } else if (type == RowType::Preisnachlass) {
+            const QString rateText = doc.cell(r, Col::Anzahl);
+            const QString amountText = format(-(running * read(rateText) / 100.0), 2);
+            doc.setCell(r, Col::Gesamt, amountText);
+            doc.setCell(r, Col::Text,
+                        QStringLiteral("Preisnachlass: (%1 Prozent von %2)")
+                            .arg(rateText, QString::number(running, 'f', 2)));
+            // The reduction counts as printed, so the final sum is the sum
+            // of the amounts on the paper.
+            running += read(amountText);
+            block += read(amountText);
+        } else if (type == RowType::ManuellerUmbruch || type == RowType::AutoUmbruch) {
+            doc.setCell(r, Col::Gesamt, format(running, 2));
+        } else if (type == RowType::Endsumme) {
+            doc.setCell(r, Col::Gesamt, format(running, 2));
+            block = 0.0;
+        }
+    }
+    return running;
+}
+
+double automaticRate(const CQuabexDoc& doc) {
+    return read(NumberText::commaToPoint(doc.header.automatischerRabatt));
+}
+
+// The net total of a document without final sum, as the final sum would show it.
+double interimNet(const CQuabexDoc& doc, double running) {
+    Bases bases;
+    bases.addPositions(doc);
+    double net = running;
+    for (const Group& group : bases.groups) {
+        net -= group.wageAmount();
+        net -= group.otherAmount();
+    }
+    bases.takeGroupsFromTotals();
+    net -= bases.wageTotal * doc.costIndex.lohn / 100.0;
+    net -= bases.otherTotal * doc.costIndex.sonstiges / 100.0;
+    if (doc.header.automatischerRabattAktiv) {
+        net *= 1.0 - automaticRate(doc) / 100.0;
+    }
+    return net;
+}
+
+StatusTexts statusTexts(const CQuabexDoc& doc, double net) {
+    StatusTexts texts;
+    const double vat = read(doc.header.mwst);
+    texts.net = QStringLiteral("Summe netto: ") + format(net, 2);
+    texts.gross = QStringLiteral("Summe brutto: ") + format(net * (vat / 100.0 + 1.0), 2);
+    if (doc.header.automatischerRabattAktiv) {
+        const double rate = automaticRate(doc);
+        // A reduction of 100 % leaves nothing to divide by.
+        texts.siteSetup = QStringLiteral("Summe für Baustelleneinrichtung: ");
+        if (rate != 100.0) {
+            texts.siteSetup += format(net / (1.0 - rate / 100.0), 2);
+        }
+    }
+    return texts;
+}
+
+}  // namespace
+
+QDate referenceDate(const PeriodParts& period) {
+    const bool useEnd = !period.bisJahr.isEmpty();
+    const QString& day = useEnd ? period.bisTag : period.vonTag;
+    const QString& month = useEnd ? period.bisMonat : period.vonMonat;
+    const QString& year = useEnd ? period.bisJahr : period.vonJahr;
+    return QDate(static_cast<int>(NumberText::readInt(year)),
+                 static_cast<int>(NumberText::readInt(month)),
+                 static_cast<int>(NumberText::readInt(day)));
+}
+
+void updateCostIndex(CQuabexDoc& doc, ClientCatalog& catalog) {
+    if (!doc.header.ww) {
+        return;
+    }
+    const QDate date = referenceDate(doc.header.zeitraum);
+    CostIndex index;
+    if (date.isValid()) {
+        if (const auto entry = catalog.costIndex(date)) {
+            index.lohn = -static_cast<float>(entry->indexLohn);
+            index.sonstiges = -static_cast<float>(entry->indexSonstiges);
+            index.von = entry->datumVon;
+            index.bis = entry->datumBis;
+        }
+    }
+    doc.costIndex = index;
+}
+
+StatusTexts recalculate(CQuabexDoc& doc, EditorContext& context) {
+    if (!doc.customer.kunde.isEmpty()) {
+        doc.header.kunde = doc.customer.kunde;
+    }
+    ClientMode::apply(doc, context.config);
+    if (doc.header.ww && doc.header.rechnung) {
+        buildClientRows(doc, context);
+    }
+    if (context.layouter) {
+        context.layouter->layout(doc);
+    }
+    double net = runningPass(doc);
+    if (!doc.hasFinalSum()) {
+        net = interimNet(doc, net);
+    }
+    doc.status = statusTexts(doc, net);
+    return doc.status;
+}
+
+}  // namespace Calculation

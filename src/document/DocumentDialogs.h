@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The fields of the position dialog: what the dialog edits of a position row,
+// plus what the caller hands in.
+struct PositionFields {
+    QString positionsbezeichnung;
+    double anzahl = 1.0;
+    QString einheit;
+    double lohn = 0.0;
+    double sonstiges = 0.0;
+    double einheitspreis = 0.0;
+    double gesamtpreis = 0.0;
+    QString positionstext;
+    float abschlagLohn = 0.0f;       // percent
+    float abschlagSonstiges = 0.0f;  // percent
+    QString rabattgruppe;
+    int kdNummer = 0;
+    int gtNummer = 0;
+    // Handed in by the caller.
+    int kennzahl = 0;  // contractor-group code, 0 = none
+    QDate datum;       // the document date
+};
+
+// The dialogs that the editing commands open. The program shows real
+// dialogs; the tests answer from a script. Each returns false (or nothing)
+// when the user cancels.
+class DocumentDialogs {
+  public:
+    virtual ~DocumentDialogs() = default;
+
+    // "Position": edits the fields in place.
+    virtual bool editPosition(PositionFields& fields) = 0;
+    // "Zwischentext": edits a free text in place.
+    virtual bool editText(QString& text) = 0;
+    // "Preisnachlass": percentage (negative for a surcharge) and text.
+    virtual bool editPriceReduction(double& rate, QString& text) = 0;
+    // "Objektwahl": the lines in the order shown; the index of the chosen line.
+    virtual std::optional<int> chooseObject(const QStringList& lines) = 0;
+};

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+#include "document/CQuabexDoc.h"
+#include "document/EditorContext.h"
+
+struct PositionFields;
+
+// The editing commands of a document window. Each works on the document,
+// then runs page layout and calculation as the command requires; the window
+// only refreshes what it shows. Database errors reach the caller as DbError.
+class DocumentEditor {
+  public:
+    DocumentEditor(CQuabexDoc& doc, EditorContext context);
+
+    CQuabexDoc& document() { return doc_; }
+    EditorContext& context() { return context_; }
+
+    // Page layout and calculation, as after every change of the rows.
+    StatusTexts recalculate();
+
+    // The commands of the buttons and the Bearbeiten menu.
+    void newPosition();
+    void newText();
+    void finalSum();
+    void subtotal();
+    void priceReduction();
+    void manualPageBreak();
+    void deleteSelectedRows();
+    void rowUp();
+    void rowDown();
+    // Double click on a row: text and position rows open their dialog.
+    void editRow(int row);
+
+    // Appends a position row as the load-position command takes it over.
+    void appendLoadedPosition(const QString& type, const QString& anzahl, const QString& einheit,
+                              const QString& text, const QString& lohn, const QString& sonstiges,
+                              const QString& einheitspreis);
+
+    // The client's header-field check: messages only; false when a field is
+    // missing. Passes for other documents and with the check switched off.
+    bool clientFieldCheck();
+
+    // Header-field handlers.
+    void automaticReductionToggled(bool on);
+    void automaticRateChanged(const QString& text);
+    void vatRateLeft(const QString& text);
+    void orderSumLeft(const QString& text);
+    // The order number (Spezialinfo3) lost the focus: surcharge percentages.
+    void assignSurcharges();
+    // The order code (Spezialinfo4) lost the focus: the site from the object list.
+    void lookUpObject();
+    // "Seitenumbrüche nur manuell" switched.
+    void manualBreaksOnlyToggled(bool on);
+
+    // The type boxes.
+    void convertToInvoice();
+    void convertToQuote();
+
+    // Before printing: asks about a missing final sum (No adds it). The last
+    // page to print: the page of the last row.
+    void preparePrinting();
+    int lastPage() const;
+
+  private:
+    void afterRowChange();
+    void writePosition(int row, const PositionFields& fields);
+    PositionFields positionFieldsOf(int row) const;
+    bool referenceDateMissing() const;
+
+    CQuabexDoc& doc_;
+    EditorContext context_;
+};

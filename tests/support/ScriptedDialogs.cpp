@@ -1,0 +1,50 @@
+#include "support/ScriptedDialogs.h"
+
+bool ScriptedDialogs::editPosition(PositionFields& fields) {
+    ++positionCalls;
+    lastPositionFields = fields;
+    if (positions_.empty()) {
+        return false;
+    }
+    auto answer = std::move(positions_.front());
+    positions_.pop_front();
+    return answer(fields);
+}
+
+bool ScriptedDialogs::editText(QString& text) {
+    ++textCalls;
+    lastText = text;
+    if (texts_.empty() || !texts_.front()) {
+        if (!texts_.empty()) {
+            texts_.pop_front();
+        }
+        return false;
+    }
+    text = *texts_.front();
+    texts_.pop_front();
+    return true;
+}
+
+bool ScriptedDialogs::editPriceReduction(double& rate, QString& text) {
+    if (reductions_.empty()) {
+        return false;
+    }
+    const auto answer = reductions_.front();
+    reductions_.pop_front();
+    if (!answer) {
+        return false;
+    }
+    rate = answer->first;
+    text = answer->second;
+    return true;
+}
+
+std::optional<int> ScriptedDialogs::chooseObject(const QStringList& lines) {
+    lastObjectLines = lines;
+    if (objects_.empty()) {
+        return std::nullopt;
+    }
+    const auto answer = objects_.front();
+    objects_.pop_front();
+    return answer;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <optional>
+
+#include "document/DocumentDialogs.h"
+
+// Answers the editor's dialogs from a script: each call takes the next
+// answer of its kind; none left means the user cancelled.
+class ScriptedDialogs : public DocumentDialogs {
+  public:
+    // The position dialog: the function edits the fields and returns OK.
+    void onPosition(std::function<bool(PositionFields&)> answer) {
+        positions_.push_back(std::move(answer));
+    }
+    void onText(std::optional<QString> text) { texts_.push_back(std::move(text)); }
+    void onPriceReduction(std::optional<std::pair<double, QString>> answer) {
+        reductions_.push_back(answer);
+    }
+    void onChooseObject(std::optional<int> line) { objects_.push_back(line); }
+
+    bool editPosition(PositionFields& fields) override;
+    bool editText(QString& text) override;
+    bool editPriceReduction(double& rate, QString& text) override;
+    std::optional<int> chooseObject(const QStringList& lines) override;
+
+    int positionCalls = 0;
+    int textCalls = 0;
+    PositionFields lastPositionFields;  // as the dialog received them
+    QString lastText;
+    QStringList lastObjectLines;
+
+  private:
+    std::deque<std::function<bool(PositionFields&)>> positions_;
+    std::deque<std::optional<QString>> texts_;
+    std::deque<std::optional<std::pair<double, QString>>> reductions_;
+    std::deque<std::optional<int>> objects_;
+};
