@@ -26,6 +26,18 @@ struct PositionFields {
     QDate datum;       // the document date
 };
 
+// A stored row taken with the load-position dialog: the texts as the
+// dialog hands them over.
+struct LoadedPosition {
+    QString positionstyp;
+    QString anzahl;
+    QString einheit;
+    QString lohn;
+    QString sonstiges;
+    QString einheitspreis;
+    QString positionstext;
+};
+
 // The dialogs that the editing commands open. The program shows real
 // dialogs; the tests answer from a script. Each returns false (or nothing)
 // when the user cancels.
@@ -41,4 +53,8 @@ class DocumentDialogs {
     virtual bool editPriceReduction(double& rate, QString& text) = 0;
     // "Objektwahl": the lines in the order shown; the index of the chosen line.
     virtual std::optional<int> chooseObject(const QStringList& lines) = 0;
+    // "Dokument laden": the Index of the chosen stored document.
+    virtual std::optional<int> chooseDocument() { return std::nullopt; }
+    // "Position laden": a row of a stored document.
+    virtual std::optional<LoadedPosition> loadPosition() { return std::nullopt; }
 };

@@ -1,0 +1,45 @@
+#include "gui/GuiDocumentDialogs.h"
+
+#include "gui/Objektwahl.h"
+#include "gui/Positionsansicht.h"
+#include "gui/Rabattansicht.h"
+#include "gui/Zwischentextansicht.h"
+
+GuiDocumentDialogs::GuiDocumentDialogs(const QString& databasePath, QWidget* parent)
+    : databasePath_(databasePath), parent_(parent), prompts_(parent) {}
+
+bool GuiDocumentDialogs::editPosition(PositionFields& fields) {
+    Positionsansicht dialog(fields, databasePath_, prompts_, parent_);
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    fields = dialog.fields();
+    return true;
+}
+
+bool GuiDocumentDialogs::editText(QString& text) {
+    Zwischentextansicht dialog(text, parent_);
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    text = dialog.text();
+    return true;
+}
+
+bool GuiDocumentDialogs::editPriceReduction(double& rate, QString& text) {
+    Rabattansicht dialog(rate, text, prompts_, parent_);
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    rate = dialog.rate();
+    text = dialog.text();
+    return true;
+}
+
+std::optional<int> GuiDocumentDialogs::chooseObject(const QStringList& lines) {
+    Objektwahl dialog(lines, parent_);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.chosen();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include "document/DocumentDialogs.h"
+#include "gui/GuiPrompts.h"
+
+class QWidget;
+
+// The dialogs of the editing commands, shown modally over the parent.
+class GuiDocumentDialogs : public DocumentDialogs {
+  public:
+    GuiDocumentDialogs(const QString& databasePath, QWidget* parent);
+
+    bool editPosition(PositionFields& fields) override;
+    bool editText(QString& text) override;
+    bool editPriceReduction(double& rate, QString& text) override;
+    std::optional<int> chooseObject(const QStringList& lines) override;
+
+  private:
+    QString databasePath_;
+    QWidget* parent_;
+    GuiPrompts prompts_;
+};

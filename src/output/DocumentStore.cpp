@@ -1,0 +1,450 @@
+#include "output/DocumentStore.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cmath>
+#include <limits>
+
+#include "app/ConfigStore.h"
+#include "common/NumberText.h"
+#include "common/UserPrompts.h"
+#include "db/DbConnection.h"
+#include "document/ClientReference.h"
+#include "document/DocumentDialogs.h"
+#include "document/DocumentEditor.h"
+#include "document/DocumentType.h"
+#include "document/PeriodOfExecution.h"
+#include "output/XmlInvoice.h"
+
+namespace DocumentStore {
+
+namespace {
+
+using NumberText::format;
+using NumberText::read;
+
+const QString kDash = QStringLiteral("-");
+
+double rounded(double value, int decimals) {
+    const double factor = std::pow(10.0, decimals);
+    return std::round(value * factor) / factor;
+}
+
+// The net amount: the first final sum whose amount is not zero.
+double netAmount(const CQuabexDoc& doc) {
+    for (const Row& row : doc.rows) {
+        if (row.is(RowType::Endsumme) && read(row.cell(Col::Gesamt)) != 0.0) {
+            return read(row.cell(Col::Gesamt));
+        }
+    }
+    return 0.0;
+}
+
+// A site typed by hand becomes a site of the customer, found again next time.
+void storeSite(DbConnection& c, DocumentHeader& h) {
+    if (h.indexBaustelle != 0 || h.baustelle.isEmpty() || h.kunde.isEmpty()) {
+        return;
+    }
+    const QVariant found = c.scalar(
+        QStringLiteral("SELECT [Index] FROM Baustellen WHERE Index_Kunde = ? AND Baustelle = ?"),
+        {h.indexKunde, h.baustelle});
+    if (found.isValid()) {
+        h.indexBaustelle = found.toInt();
+        return;
+    }
+    c.exec(
+        QStringLiteral("INSERT INTO Baustellen (Index_Kunde, Kunde, Baustelle) VALUES (?, ?, ?)"),
+        {h.indexKunde, h.kunde, h.baustelle});
+    const qint64 site = c.lastInsertId();
+    c.exec(QStringLiteral("UPDATE Baustellen SET BaustellenKennzahl = Index_Kunde * 10000 + "
+                          "[Index] WHERE [Index] = ?"),
+           {site});
+    h.indexBaustelle = static_cast<int>(site);
+}
+
+// The values of the header columns, in the order of kHeaderColumns.
+const QStringList kHeaderColumns = {"Dokumenttyp",
+                                    "Dokumentbezeichnung",
+                                    "FortlaufendeNummer",
+                                    "Index_Kunde",
+                                    "Kunde",
+                                    "Baustelle",
+                                    "Formatierungen",
+                                    "Nettobetrag",
+                                    "MWST",
+                                    "Bruttobetrag",
+                                    "Datum",
+                                    "Index_Baustelle",
+                                    "Ausfuehrungszeitraum",
+                                    "Kopf",
+                                    "Zusatzinfo",
+                                    "Spezialinfo1",
+                                    "Spezialinfo2",
+                                    "Spezialinfo3",
+                                    "Spezialinfo4",
+                                    "Spezialinfo5",
+                                    "WW",
+                                    "KD_Nummer",
+                                    "GT_Nummer",
+                                    "Auftragssumme",
+                                    "Arbeitsbeginn"};
+
+QVariantList headerValues(const CQuabexDoc& doc, const KdGt& kdGt) {
+    const DocumentHeader& h = doc.header;
+    const double net = netAmount(doc);
+    const double vat = read(h.mwst);
+    return {h.dokumenttyp(),
+            QString(),
+            h.fortlaufendeNummer,
+            h.indexKunde,
+            h.kunde,
+            h.baustelle,
+            doc.formatierungen(),
+            rounded(net, 2),
+            rounded(vat, 4),
+            rounded(net * (1.0 + vat / 100.0), 2),
+            sqlDate(h.datum),
+            h.indexBaustelle,
+            h.ausfuehrungszeitraum,
+            h.kopf,
+            h.zusatzinfo,
+            h.spezialinfo[0],
+            h.spezialinfo[1],
+            h.spezialinfo[2],
+            h.spezialinfo[3],
+            h.spezialinfo[4],
+            h.ww ? 1 : 0,
+            kdGt.kd,
+            kdGt.gt,
+            rounded(read(h.auftragssumme), 2),
+            h.arbeitsbeginn};
+}
+
+void insertRows(DbConnection& c, const CQuabexDoc& doc, int index) {
+    const QString type = doc.header.dokumenttyp();
+    QSqlQuery insert(c.database());
+    insert.prepare(
+        QStringLiteral("INSERT INTO Positionen (Index_Dokumente, Dokumenttyp, "
+                       "Positionsbezeichnung, Positionstyp, Anzahl, Einheit, "
+                       "Positionstext, Lohn, Sonstiges, Einheitspreis, Gesamtpreis, Abschlag_Lohn, "
+                       "Abschlag_Sonstiges, "
+                       "Rabattgruppe) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const Row& row : doc.rows) {
+        if (!row.is(RowType::Position) && !row.is(RowType::Text) &&
+            !row.is(RowType::Preisnachlass)) {
+            continue;
+        }
+        // The surcharges are stored as fractions with two decimals.
+        const QVariantList values = {index,
+                                     type,
+                                     row.cell(Col::Pos),
+                                     row.type(),
+                                     rounded(read(row.cell(Col::Anzahl)), 6),
+                                     row.cell(Col::Einheit),
+                                     row.cell(Col::Text),
+                                     rounded(read(row.cell(Col::Lohn)), 6),
+                                     rounded(read(row.cell(Col::Sonstiges)), 6),
+                                     rounded(read(row.cell(Col::EHPreis)), 6),
+                                     rounded(read(row.cell(Col::Gesamt)), 6),
+                                     rounded(read(row.cell(Col::RabattLohn)) / 100.0, 2),
+                                     rounded(read(row.cell(Col::RabattSonstiges)) / 100.0, 2),
+                                     row.cell(Col::Rabattgruppe)};
+        for (int i = 0; i < values.size(); ++i) {
+            insert.bindValue(i, values.at(i));
+        }
+        if (!insert.exec()) {
+            throw DbError(insert.lastError().databaseText().isEmpty()
+                              ? insert.lastError().text()
+                              : insert.lastError().databaseText());
+        }
+    }
+}
+
+bool askBeforeSaving(DocumentEditor& editor) {
+    CQuabexDoc& doc = editor.document();
+    const ConfigStore& config = editor.context().config;
+    UserPrompts& prompts = editor.context().prompts;
+    const bool complete = editor.clientFieldCheck();
+    if (doc.header.rechnung && doc.header.ausfuehrungszeitraum.isEmpty() &&
+        !prompts.askYesNo(
+            QStringLiteral("Ausführungszeitraum wurde nicht angegeben. Trotzdem speichern?"))) {
+        return false;
+    }
+    if (doc.header.ww && !complete &&
+        !prompts.askYesNo(QStringLiteral(
+            "Es sind nicht alle notwendigen Felder ausgefuellt. Trotzdem speichern?"))) {
+        return false;
+    }
+    if (doc.header.fortlaufendeNummer.isEmpty() && !config.fortlaufendeNummerVorschlagen() &&
+        !prompts.askYesNo(
+            QStringLiteral("Sie haben keine fortlaufende Nummer angegeben. Trotzdem speichern?"))) {
+        return false;
+    }
+    return true;
+}
+
+void writeDocument(DocumentEditor& editor, bool overwrite) {
+    CQuabexDoc& doc = editor.document();
+    DocumentHeader& h = doc.header;
+    const ConfigStore& config = editor.context().config;
+    const KdGt kdGt = h.ww ? ClientReference::storedFromSpezialinfo1(h.spezialinfo[0]) : KdGt{};
+    if (h.ww) {
+        doc.kennzahl = ClientReference::kennzahlFor(kdGt.kd, doc.kennzahl);
+    }
+
+    DbConnection c(config.databasePath());
+    Transaction transaction(c);
+    DocumentHeader stored = h;
+    storeSite(c, stored);
+    if (!overwrite && stored.fortlaufendeNummer.isEmpty() &&
+        config.fortlaufendeNummerVorschlagen()) {
+        stored.fortlaufendeNummer =
+            QString::number(nextRunningNumber(c, h.dokumenttyp(), h.datum.year()));
+    }
+    CQuabexDoc toStore = doc;
+    toStore.header = stored;
+    QVariantList values = headerValues(toStore, kdGt);
+    if (overwrite) {
+        QStringList assignments;
+        for (const QString& column : kHeaderColumns) {
+            assignments.append(column + QStringLiteral(" = ?"));
+        }
+        values.append(h.index);
+        c.exec(QStringLiteral("UPDATE Dokumente SET %1 WHERE [Index] = ?")
+                   .arg(assignments.join(QStringLiteral(", "))),
+               values);
+        c.exec(QStringLiteral("DELETE FROM Positionen WHERE Index_Dokumente = ?"), {h.index});
+    } else {
+        QStringList columns = kHeaderColumns;
+        columns.insert(1, QStringLiteral("Ueberschrift"));
+        values.insert(1, stored.ueberschrift);
+        const QString marks =
+            QStringLiteral("?, ").repeated(columns.size() - 1) + QStringLiteral("?");
+        c.exec(QStringLiteral("INSERT INTO Dokumente (%1) VALUES (%2)")
+                   .arg(columns.join(QStringLiteral(", ")), marks),
+               values);
+        stored.index = static_cast<int>(c.lastInsertId());
+    }
+    insertRows(c, toStore, stored.index);
+    transaction.commit();
+    // Only what reached the database shows in the form.
+    h.index = stored.index;
+    h.indexBaustelle = stored.indexBaustelle;
+    h.fortlaufendeNummer = stored.fortlaufendeNummer;
+    doc.modified = false;
+}
+
+QString rowMoney(const QSqlRecord& r, const char* column) {
+    return format(r.value(QLatin1String(column)).toDouble(), 2);
+}
+
+Row loadedRow(const QSqlRecord& r, bool clientReference, const KdGt& kdGt) {
+    Row row;
+    const QString type = r.value(QStringLiteral("Positionstyp")).toString();
+    row.set(Col::Typ, type);
+    row.set(Col::Pos, r.value(QStringLiteral("Positionsbezeichnung")).toString());
+    row.set(Col::Text, r.value(QStringLiteral("Positionstext")).toString());
+    const float quantity = r.value(QStringLiteral("Anzahl")).toFloat();
+    if (type == RowType::Position) {
+        row.set(Col::Anzahl, format(quantity, 3));
+        row.set(Col::Einheit, r.value(QStringLiteral("Einheit")).toString());
+        row.set(Col::Lohn, rowMoney(r, "Lohn"));
+        row.set(Col::Sonstiges, rowMoney(r, "Sonstiges"));
+        row.set(Col::EHPreis, rowMoney(r, "Einheitspreis"));
+        row.set(Col::Gesamt, rowMoney(r, "Gesamtpreis"));
+        for (const auto& [column, name] : {std::pair{Col::RabattLohn, "Abschlag_Lohn"},
+                                           std::pair{Col::RabattSonstiges, "Abschlag_Sonstiges"}}) {
+            const QVariant value = r.value(QLatin1String(name));
+            if (!value.isNull()) {
+                row.set(column, format(value.toDouble() * 100.0, 2));
+            }
+        }
+        row.set(Col::Rabattgruppe, r.value(QStringLiteral("Rabattgruppe")).toString());
+        if (clientReference) {
+            row.set(Col::KDNummer, ClientReference::text(kdGt));
+        }
+        if (r.value(QStringLiteral("Lohn")).toDouble() == 0.0 &&
+            r.value(QStringLiteral("Sonstiges")).toDouble() == 0.0 &&
+            r.value(QStringLiteral("Einheitspreis")).toDouble() != 0.0) {
+            row.set(Col::Lohn, kDash);
+            row.set(Col::Sonstiges, kDash);
+        }
+        return row;
+    }
+    if (type == RowType::Preisnachlass) {
+        row.set(Col::Anzahl, format(quantity, 3));
+        row.set(Col::Einheit, r.value(QStringLiteral("Einheit")).toString());
+    } else {
+        row.set(Col::Anzahl, kDash);
+        row.set(Col::Einheit, kDash);
+    }
+    for (int column : {Col::Lohn, Col::Sonstiges, Col::EHPreis, Col::Gesamt}) {
+        row.set(column, kDash);
+    }
+    return row;
+}
+
+// A stored amount shown without decimals when it has none.
+QString amountText(const QVariant& value) {
+    if (value.isNull()) {
+        return QString();
+    }
+    return QString::number(rounded(value.toDouble(), 2), 'f', 2)
+        .remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+}
+
+}  // namespace
+
+bool isNumeric(const QString& text) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(value);
+}
+
+long long toLong(const QString& text) {
+    // Halves round to the even neighbour, as the engine's CLng does.
+    return static_cast<long long>(std::nearbyint(text.trimmed().toDouble()));
+}
+
+int nextRunningNumber(DbConnection& c, const QString& type, int year) {
+    QSqlQuery q =
+        c.exec(QStringLiteral("SELECT FortlaufendeNummer FROM Dokumente WHERE Dokumenttyp = ? "
+                              "AND Datum >= ? AND Datum < ?"),
+               {type, sqlDate(QDate(year, 1, 1)), sqlDate(QDate(year + 1, 1, 1))});
+    long long highest = std::numeric_limits<long long>::min();
+    while (q.next()) {
+        const QString number = q.value(0).toString();
+        if (isNumeric(number)) {
+            highest = std::max(highest, toLong(number));
+        }
+    }
+    return highest == std::numeric_limits<long long>::min() ? 1 : static_cast<int>(highest + 1);
+}
+
+SaveResult save(DocumentEditor& editor) {
+    CQuabexDoc& doc = editor.document();
+    UserPrompts& prompts = editor.context().prompts;
+    if (!askBeforeSaving(editor)) {
+        return SaveResult::Declined;
+    }
+    if (!doc.hasFinalSum() && !prompts.askYesNo(QStringLiteral(
+                                  "Es wurde keine Endsumme gebildet. Ist das beabsichtigt?"))) {
+        editor.finalSum();
+    }
+    editor.recalculate();
+
+    SaveResult result = SaveResult::Saved;
+    bool overwrite = false;
+    if (doc.header.index >= 1) {
+        const int answer = prompts.askThreeWay(
+            QStringLiteral("Dokument bereits vorhanden. Neu Anlegen oder Überschreiben?"),
+            QStringLiteral("Neu anlegen"), QStringLiteral("Überschreiben"),
+            QStringLiteral("Abbrechen"));
+        if (answer == 2) {
+            result = SaveResult::Cancelled;
+        }
+        overwrite = answer == 1;
+    }
+    if (result == SaveResult::Saved) {
+        writeDocument(editor, overwrite);
+    }
+    if (doc.header.ww && prompts.askYesNo(QStringLiteral("XML-Datei speichern?"))) {
+        XmlInvoice::write(doc, editor.context().config, prompts);
+    }
+    return result;
+}
+
+void load(DocumentEditor& editor, int index) {
+    CQuabexDoc& doc = editor.document();
+    const ConfigStore& config = editor.context().config;
+    {
+        DbConnection c(config.databasePath());
+        QSqlQuery q = c.exec(QStringLiteral("SELECT * FROM Dokumente WHERE [Index] = ?"), {index});
+        doc.rows.clear();
+        doc.clearSelection();
+        if (q.next()) {
+            const QSqlRecord r = q.record();
+            DocumentHeader& h = doc.header;
+            h.ww = r.value(QStringLiteral("WW")).toInt() != 0;
+            h.index = r.value(QStringLiteral("Index")).toInt();
+            h.indexKunde = r.value(QStringLiteral("Index_Kunde")).toInt();
+            h.kunde = r.value(QStringLiteral("Kunde")).toString();
+            h.baustelle = r.value(QStringLiteral("Baustelle")).toString();
+            h.kopf = r.value(QStringLiteral("Kopf")).toString();
+            h.zusatzinfo = r.value(QStringLiteral("Zusatzinfo")).toString();
+            h.mwst = format(r.value(QStringLiteral("MWST")).toDouble(), 0);
+            h.datum = dateFromSql(r.value(QStringLiteral("Datum")));
+            h.indexBaustelle = r.value(QStringLiteral("Index_Baustelle")).toInt();
+            h.fortlaufendeNummer = r.value(QStringLiteral("FortlaufendeNummer")).toString();
+            const QString type = r.value(QStringLiteral("Dokumenttyp")).toString();
+            h.rechnung = type == QLatin1String("Rechnung");
+            h.anbot = type == QLatin1String("Anbot");
+            // The period is read for quotes too, so saving a quote again keeps it.
+            h.ausfuehrungszeitraum = r.value(QStringLiteral("Ausfuehrungszeitraum")).toString();
+            h.zeitraum = PeriodOfExecution::parse(h.ausfuehrungszeitraum);
+            h.ueberschrift = r.value(QStringLiteral("Ueberschrift")).toString();
+            for (int i = 0; i < 5; ++i) {
+                h.spezialinfo[static_cast<size_t>(i)] =
+                    r.value(QStringLiteral("Spezialinfo%1").arg(i + 1)).toString();
+            }
+            const KdGt kdGt{r.value(QStringLiteral("KD_Nummer")).toInt(),
+                            r.value(QStringLiteral("GT_Nummer")).toInt()};
+            doc.kennzahl = ClientReference::kennzahlFor(kdGt.kd, doc.kennzahl);
+            h.auftragssumme = amountText(r.value(QStringLiteral("Auftragssumme")));
+            h.arbeitsbeginn = r.value(QStringLiteral("Arbeitsbeginn")).toString();
+            const QString letters = r.value(QStringLiteral("Formatierungen")).toString();
+            q.finish();
+
+            doc.customer = CustomerBlock();
+            if (h.indexKunde > 0) {
+                QSqlQuery k = c.exec(QStringLiteral("SELECT * FROM Kunden WHERE [Index] = ?"),
+                                     {h.indexKunde});
+                if (k.next()) {
+                    const QSqlRecord kr = k.record();
+                    doc.customer.kundennummer = kr.value(QStringLiteral("Kundennummer")).toString();
+                    doc.customer.anrede = kr.value(QStringLiteral("Anrede")).toString();
+                    doc.customer.kunde = kr.value(QStringLiteral("Kunde")).toString();
+                    doc.customer.adresse = kr.value(QStringLiteral("Adresse")).toString();
+                    doc.customer.postleitzahl = kr.value(QStringLiteral("Postleitzahl")).toString();
+                    doc.customer.uid = kr.value(QStringLiteral("UID")).toString();
+                }
+            }
+
+            const bool clientReference = h.ww && kdGt.kd != 0 && kdGt.gt != 0;
+            QSqlQuery p =
+                c.exec(QStringLiteral(
+                           "SELECT * FROM Positionen WHERE Index_Dokumente = ? ORDER BY [Index]"),
+                       {index});
+            while (p.next()) {
+                doc.rows.append(loadedRow(p.record(), clientReference, kdGt));
+            }
+            // The structural rows stand at the places of their letters.
+            for (int i = 0; i < letters.size(); ++i) {
+                const QChar letter = letters.at(i);
+                if (letter != QLatin1Char('P') && letter != QLatin1Char('T') &&
+                    letter != QLatin1Char('N')) {
+                    Row row = Row::structural(QLatin1String("?"));
+                    row.set(Col::Typ, QString(letter));
+                    doc.insertRow(i, row);
+                }
+            }
+        }
+    }
+    editor.recalculate();
+    editor.recalculate();
+    doc.modified = false;
+}
+
+bool chooseAndLoad(DocumentEditor& editor) {
+    DocumentDialogs* dialogs = editor.context().dialogs;
+    const std::optional<int> index = dialogs ? dialogs->chooseDocument() : std::nullopt;
+    if (!index) {
+        return false;
+    }
+    load(editor, *index);
+    return true;
+}
+
+}  // namespace DocumentStore

@@ -1,0 +1,294 @@
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+#include "app/ConfigFiles.h"
+#include "common/Clock.h"
+#include "db/DbConnection.h"
+#include "document/DocumentEditor.h"
+#include "document/DocumentType.h"
+#include "output/DocumentStore.h"
+#include "support/DocBuilder.h"
+#include "support/ScriptedDialogs.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TempWorkspace.h"
+
+namespace {
+
+using namespace DocBuilder;
+
+const QString kNoPeriod =
+    QStringLiteral("Ausführungszeitraum wurde nicht angegeben. Trotzdem speichern?");
+const QString kNoNumber =
+    QStringLiteral("Sie haben keine fortlaufende Nummer angegeben. Trotzdem speichern?");
+const QString kNoFinalSum =
+    QStringLiteral("Es wurde keine Endsumme gebildet. Ist das beabsichtigt?");
+const QString kExists = QStringLiteral(
+    "Dokument bereits vorhanden. Neu Anlegen oder Überschreiben? [Neu "
+    "anlegen|Überschreiben|Abbrechen]");
+const QString kXml = QStringLiteral("XML-Datei speichern?");
+
+class DocumentStoreTest : public ::testing::Test {
+  protected:
+    DocumentStoreTest() : config(ws.config()) {
+        Clock::setFixed(QDateTime(QDate(2010, 3, 15), QTime(9, 0)));
+        ConfigFiles::applyKonfigLines(
+            config, {QStringLiteral("MWST=20;"), QStringLiteral("MWSTAlternativ=20;"),
+                     QStringLiteral("XMLVerzeichnis=XML;")});
+        QDir().mkpath(ws.path(QStringLiteral("XML")));
+    }
+    ~DocumentStoreTest() override { Clock::reset(); }
+
+    // An ordinary invoice with number and period, so saving asks nothing
+    // but the final-sum question when there is no final sum.
+    CQuabexDoc invoice(const QList<Row>& rows) {
+        CQuabexDoc doc;
+        DocumentType::initializeNew(doc, config);
+        doc.header.ww = false;
+        doc.header.automatischerRabattAktiv = false;
+        doc.header.fortlaufendeNummer = QStringLiteral("42");
+        doc.header.ausfuehrungszeitraum = QStringLiteral("01.03.2010");
+        doc.header.zeitraum = PeriodParts{"01", "03", "2010"};
+        doc.rows = rows;
+        return doc;
+    }
+
+    DocumentStore::SaveResult save(CQuabexDoc& doc) {
+        DocumentEditor editor(doc, EditorContext{config, prompts, &dialogs, nullptr});
+        return DocumentStore::save(editor);
+    }
+
+    CQuabexDoc load(int index) {
+        CQuabexDoc doc;
+        DocumentType::initializeNew(doc, config);
+        DocumentEditor editor(doc, EditorContext{config, prompts, &dialogs, nullptr});
+        DocumentStore::load(editor, index);
+        return doc;
+    }
+
+    int count(const QString& sql) {
+        DbConnection c(config.databasePath());
+        return c.scalar(sql).toInt();
+    }
+
+    TempWorkspace ws;
+    ConfigStore config;
+    ScriptedPrompts prompts;
+    ScriptedDialogs dialogs;
+};
+
+TEST_F(DocumentStoreTest, SavedDocumentReloadsWithItsRowsAndStructure) {
+    Row grouped = position({.anzahl = "2.500",
+                            .lohn = "10.00",
+                            .sonstiges = "5.00",
+                            .einheitspreis = "15.00",
+                            .gesamt = "37.50",
+                            .rabattgruppe = "01.05",
+                            .rabattLohn = "12.34",
+                            .rabattSonstiges = "-5.00",
+                            .pos = "01.05010",
+                            .text = "Wand \"Nord\"; neu\nzweite Zeile"});
+    CQuabexDoc doc = invoice({grouped, text("Hinweis: 'alles' <inkl.>"), subtotal(),
+                              position({.einheitspreis = "9.90", .gesamt = "9.90", .pos = "frei"}),
+                              manualBreak(), reduction("2.000"), finalSum()});
+    doc.header.kunde = QStringLiteral("Huber & Söhne \"Bau\"");
+    doc.header.zusatzinfo = QStringLiteral("Zeile 1\nZeile 2; mit Strichpunkt");
+    doc.modified = true;
+    EXPECT_EQ(save(doc), DocumentStore::SaveResult::Saved);
+    EXPECT_TRUE(prompts.shown().isEmpty()) << prompts.shown().join('|').toStdString();
+    EXPECT_EQ(doc.header.index, 1);
+    EXPECT_FALSE(doc.modified);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Positionen")), 4);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT count(*) FROM Dokumente WHERE Formatierungen = 'PTZPMNS'")),
+        1);
+
+    CQuabexDoc loaded = load(doc.header.index);
+    EXPECT_EQ(loaded.formatierungen(), QStringLiteral("PTZPMNS"));
+    EXPECT_EQ(loaded.header.kunde, doc.header.kunde);
+    EXPECT_EQ(loaded.header.zusatzinfo, doc.header.zusatzinfo);
+    EXPECT_EQ(loaded.header.fortlaufendeNummer, QStringLiteral("42"));
+    EXPECT_EQ(loaded.header.zeitraum.vonJahr, QStringLiteral("2010"));
+    EXPECT_EQ(loaded.title(), QStringLiteral("Rechnung 42"));
+    EXPECT_EQ(loaded.cell(0, Col::Text), QStringLiteral("Wand \"Nord\"; neu\nzweite Zeile"));
+    EXPECT_EQ(loaded.cell(0, Col::Anzahl), QStringLiteral("2.500"));
+    EXPECT_EQ(loaded.cell(0, Col::RabattLohn), QStringLiteral("12.00"));
+    EXPECT_EQ(loaded.cell(0, Col::RabattSonstiges), QStringLiteral("-5.00"));
+    EXPECT_EQ(loaded.cell(1, Col::Text), QStringLiteral("Hinweis: 'alles' <inkl.>"));
+    EXPECT_EQ(loaded.cell(3, Col::Lohn), QStringLiteral("-"));  // no wage and other cost
+    EXPECT_EQ(loaded.cell(3, Col::EHPreis), QStringLiteral("9.90"));
+    EXPECT_EQ(loaded.cell(5, Col::Anzahl), QStringLiteral("2.000"));
+    // The sums come back too: 37.50 + 9.90 = 47.40, less 2 %.
+    EXPECT_EQ(loaded.cell(2, Col::Gesamt), QStringLiteral("37.50"));
+    EXPECT_EQ(loaded.cell(6, Col::Gesamt), QStringLiteral("46.45"));
+    EXPECT_FALSE(loaded.modified);
+    EXPECT_EQ(
+        count(QStringLiteral(
+            "SELECT count(*) FROM Dokumente WHERE Nettobetrag = 46.45 AND Bruttobetrag = 55.74")),
+        1);
+}
+
+TEST_F(DocumentStoreTest, QuestionsBeforeSavingInTheirOrder) {
+    CQuabexDoc doc = invoice({total("10.00")});
+    doc.header.fortlaufendeNummer.clear();
+    doc.header.ausfuehrungszeitraum.clear();
+    // No to the period: nothing more is asked, nothing written.
+    prompts.answerYesNo(false);
+    EXPECT_EQ(save(doc), DocumentStore::SaveResult::Declined);
+    EXPECT_EQ(prompts.shown(), QStringList{kNoPeriod});
+    // Yes, Yes, then No to the final sum appends it.
+    prompts.clear();
+    prompts.answerYesNo(true);
+    prompts.answerYesNo(true);
+    prompts.answerYesNo(false);
+    EXPECT_EQ(save(doc), DocumentStore::SaveResult::Saved);
+    EXPECT_EQ(prompts.shown(), (QStringList{kNoPeriod, kNoNumber, kNoFinalSum}));
+    EXPECT_EQ(doc.formatierungen(), QStringLiteral("PS"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Dokumente")), 1);
+
+    // An Anbot is not asked about its period; the second save asks how.
+    prompts.clear();
+    doc.header.rechnung = false;
+    doc.header.anbot = true;
+    prompts.answerYesNo(true);
+    prompts.answerThreeWay(1);
+    EXPECT_EQ(save(doc), DocumentStore::SaveResult::Saved);
+    EXPECT_EQ(prompts.shown(), (QStringList{kNoNumber, kExists}));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Dokumente WHERE Dokumenttyp = 'Anbot'")),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Dokumente")), 1);
+}
+
+TEST_F(DocumentStoreTest, InsertOverwriteAndCancel) {
+    CQuabexDoc doc = invoice({total("10.00"), finalSum()});
+    save(doc);
+    const int first = doc.header.index;
+    doc.rows.insert(1, total("5.00"));
+    doc.header.ueberschrift = QStringLiteral("Schlussrechnung");
+    prompts.answerThreeWay(1);  // overwrite
+    save(doc);
+    EXPECT_EQ(doc.header.index, first);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Positionen")), 2);
+    // The overwrite keeps the stored heading.
+    EXPECT_EQ(load(first).header.ueberschrift, QStringLiteral("Rechnung"));
+
+    prompts.answerThreeWay(0);  // a new one
+    save(doc);
+    EXPECT_EQ(doc.header.index, first + 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Dokumente")), 2);
+
+    // "Abbrechen" writes nothing, but a client document is still asked for the XML.
+    doc.header.ww = true;
+    doc.header.spezialinfo[1] = QStringLiteral("x");
+    doc.modified = true;
+    prompts.clear();
+    prompts.answerThreeWay(2);
+    prompts.answerYesNo(false);
+    EXPECT_EQ(save(doc), DocumentStore::SaveResult::Cancelled);
+    EXPECT_EQ(prompts.shown(), (QStringList{kExists, kXml}));
+    EXPECT_TRUE(doc.modified);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Dokumente")), 2);
+}
+
+TEST_F(DocumentStoreTest, RunningNumbersPerTypeAndYear) {
+    {
+        DbConnection c(config.databasePath());
+        for (const auto& [type, number, date] :
+             {std::tuple{"Rechnung", "7", "2010-01-05"}, std::tuple{"Rechnung", "12", "2010-02-01"},
+              std::tuple{"Rechnung", "A3", "2010-02-02"},
+              std::tuple{"Rechnung", "99", "2009-12-31"}, std::tuple{"Anbot", "40", "2010-02-01"},
+              std::tuple{"Rechnung", " 12.5 ", "2010-03-01"}}) {
+            c.exec(QStringLiteral("INSERT INTO Dokumente (Dokumenttyp, FortlaufendeNummer, Datum) "
+                                  "VALUES (?, ?, ?)"),
+                   {QString::fromLatin1(type), QString::fromLatin1(number),
+                    QString::fromLatin1(date)});
+        }
+        EXPECT_EQ(DocumentStore::nextRunningNumber(c, QStringLiteral("Rechnung"), 2010), 13);
+        EXPECT_EQ(DocumentStore::nextRunningNumber(c, QStringLiteral("Anbot"), 2010), 41);
+        EXPECT_EQ(DocumentStore::nextRunningNumber(c, QStringLiteral("Anbot"), 2011), 1);
+        EXPECT_EQ(DocumentStore::nextRunningNumber(c, QStringLiteral("Rechnung"), 2009), 100);
+    }
+    ConfigFiles::applyKonfigLines(config, {QStringLiteral("FortlaufendeNummerVorschlagen=1;")});
+    CQuabexDoc doc = invoice({total("1.00"), finalSum()});
+    doc.header.fortlaufendeNummer.clear();
+    save(doc);
+    EXPECT_EQ(doc.header.fortlaufendeNummer, QStringLiteral("13"));
+    EXPECT_EQ(doc.title(), QStringLiteral("Rechnung 13"));
+}
+
+TEST_F(DocumentStoreTest, HandTypedSiteIsStoredOnce) {
+    CQuabexDoc doc = invoice({total("1.00"), finalSum()});
+    doc.header.kunde = QStringLiteral("Huber");
+    doc.header.indexKunde = 3;
+    doc.header.baustelle = QStringLiteral("Gartenhaus");
+    save(doc);
+    EXPECT_GT(doc.header.indexBaustelle, 0);
+    CQuabexDoc second = invoice({total("2.00"), finalSum()});
+    second.header.kunde = QStringLiteral("Huber");
+    second.header.indexKunde = 3;
+    second.header.baustelle = QStringLiteral("Gartenhaus");
+    save(second);
+    EXPECT_EQ(second.header.indexBaustelle, doc.header.indexBaustelle);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Baustellen")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT BaustellenKennzahl FROM Baustellen")),
+              30000 + doc.header.indexBaustelle);
+}
+
+TEST_F(DocumentStoreTest, FailureDuringSaveKeepsTheStoredDocument) {
+    CQuabexDoc doc = invoice({total("10.00"), total("20.00"), finalSum()});
+    save(doc);
+    {
+        DbConnection c(config.databasePath());
+        c.exec(QStringLiteral(
+            "CREATE TRIGGER keineZeile BEFORE INSERT ON Positionen WHEN NEW.Gesamtpreis = 99 "
+            "BEGIN SELECT RAISE(ABORT, 'Platte voll'); END"));
+    }
+    doc.rows = {total("99.00"), finalSum()};
+    doc.modified = true;
+    prompts.answerThreeWay(1);
+    EXPECT_THROW(save(doc), DbError);
+    EXPECT_TRUE(doc.modified);
+    const CQuabexDoc stored = load(doc.header.index);
+    EXPECT_EQ(stored.formatierungen(), QStringLiteral("PPS"));
+    EXPECT_EQ(stored.cell(2, Col::Gesamt), QStringLiteral("30.00"));
+
+    // A failing first save leaves the document unsaved and its number unused.
+    CQuabexDoc fresh = invoice({total("99.00"), finalSum()});
+    EXPECT_THROW(save(fresh), DbError);
+    EXPECT_EQ(fresh.header.index, 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Dokumente")), 1);
+}
+
+TEST_F(DocumentStoreTest, MissingDocumentLoadsEmpty) {
+    CQuabexDoc doc = invoice({total("1.00")});
+    DocumentEditor editor(doc, EditorContext{config, prompts, &dialogs, nullptr});
+    DocumentStore::load(editor, 4711);
+    EXPECT_TRUE(doc.rows.isEmpty());
+    EXPECT_FALSE(DocumentStore::chooseAndLoad(editor));
+}
+
+TEST_F(DocumentStoreTest, ClientNumbersStoredFromSpezialinfo1) {
+    const struct {
+        const char* text;
+        int kd;
+        int gt;
+    } cases[] = {{"4711/22/x", 4711, 22}, {"4711/22", 4711, 0}, {"4711", 0, 0}, {"12/3/T", 12, 3}};
+    for (const auto& c : cases) {
+        CQuabexDoc doc = invoice({total("1.00"), finalSum()});
+        doc.header.ww = true;
+        doc.header.spezialinfo[0] = QString::fromLatin1(c.text);
+        doc.header.zeitraum = PeriodParts{"01", "03", "2010"};
+        prompts.answerYesNo(false);  // no XML
+        save(doc);
+        DbConnection db(config.databasePath());
+        QSqlQuery q =
+            db.exec(QStringLiteral("SELECT KD_Nummer, GT_Nummer FROM Dokumente WHERE [Index] = ?"),
+                    {doc.header.index});
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), c.kd) << c.text;
+        EXPECT_EQ(q.value(1).toInt(), c.gt) << c.text;
+    }
+}
+
+}  // namespace
