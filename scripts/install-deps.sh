@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev libqt6sql6-sqlite qt6-translations-l10n
+    qt6-base-dev libqt6sql6-sqlite libsqlite3-dev qt6-translations-l10n
     fonts-liberation2
     libcurl4-openssl-dev
     libgtest-dev libbenchmark-dev

@@ -348,3 +348,29 @@ TEST(Database, TransactionRollsBackUnlessCommitted) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Database, SubstringSearchIgnoresCaseAsTheOriginalEngine) {
+    TempWorkspace ws;
+    DbConnection c(ws.database());
+    const struct {
+        const char* text;
+        const char* part;
+        int position;
+    } cases[] = {{"Mauerwerk", "mauer", 1},
+                 {"Baustelleneinrichtung", "EINRICHTUNG", 11},
+                 {"Fliesen ÄUSSERST", "äu", 9},
+                 {"Straße", "SSE", 0},
+                 {"abc", "", 1},
+                 {"abc", "x", 0}};
+    for (const auto& k : cases) {
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT instr(?, ?)"),
+                           {QString::fromUtf8(k.text), QString::fromUtf8(k.part)})
+                      .toInt(),
+                  k.position)
+            << k.text << " / " << k.part;
+    }
+}
+
+}  // namespace

@@ -2,8 +2,11 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <atomic>
+
+#include <sqlite3.h>
 
 #include "db/Schema.h"
 
@@ -25,6 +28,35 @@ QString engineText(const QSqlError& error) {
     return text;
 }
 
+// instr(text, part) as the original database engine's Instr compares text:
+// without regard to case, also for umlauts; the 1-based position or 0.
+void caseInsensitiveInstr(sqlite3_context* context, int, sqlite3_value** values) {
+    if (sqlite3_value_type(values[0]) == SQLITE_NULL ||
+        sqlite3_value_type(values[1]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QString text =
+        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(values[0])),
+                          sqlite3_value_bytes(values[0]));
+    const QString part =
+        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(values[1])),
+                          sqlite3_value_bytes(values[1]));
+    sqlite3_result_int64(context, text.indexOf(part, 0, Qt::CaseInsensitive) + 1);
+}
+
+void registerFunctions(QSqlDatabase& db) {
+    const QVariant handle = db.driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0) {
+        return;
+    }
+    sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.data());
+    if (sqlite) {
+        sqlite3_create_function(sqlite, "instr", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                                caseInsensitiveInstr, nullptr, nullptr);
+    }
+}
+
 }  // namespace
 
 DbConnection::DbConnection(const QString& path) : path_(path), name_(nextConnectionName()) {
@@ -42,6 +74,7 @@ DbConnection::DbConnection(const QString& path) : path_(path), name_(nextConnect
         throw DbError(
             QStringLiteral("Die Datenbank %1 kann nicht geöffnet werden: %2").arg(path, text));
     }
+    registerFunctions(db_);
     try {
         // The first statement reads the file header, so a file that is not a
         // database fails here.
