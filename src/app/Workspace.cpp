@@ -1,5 +1,6 @@
 #include "app/Workspace.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -75,4 +76,17 @@ QString Workspace::ensureConfigFolder() const {
         return QString();
     }
     return QStringLiteral("Der Ordner %1 konnte nicht angelegt werden.").arg(configFolder());
+}
+
+QString Workspace::shareFolder() {
+    const QString fromEnvironment = qEnvironmentVariable("KESTROVAN_SHARE_DIR");
+    if (!fromEnvironment.isEmpty()) {
+        return fromEnvironment;
+    }
+    const QString installed =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("../share/kestrovan"));
+    if (QFileInfo(installed).isDir()) {
+        return QDir::cleanPath(installed);
+    }
+    return QStringLiteral(KESTROVAN_SHARE_DIR);
 }

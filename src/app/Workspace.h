@@ -33,6 +33,10 @@ class Workspace {
     // means the default file in the workspace.
     QString databasePath(const QString& configuredDatabase) const;
 
+    // The program's shared files (sample form files): KESTROVAN_SHARE_DIR, the
+    // installed share/kestrovan beside the program, else the source tree's share/.
+    static QString shareFolder();
+
     // Creates Konfigurationen/ when it is missing. Returns an error text,
     // empty on success.
     QString ensureConfigFolder() const;

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "app/ConfigFiles.h"
@@ -149,6 +150,40 @@ const DemoObject kDemoObjects[] = {
     {"16-02,111", "Am Spitz 14", 16, 1},
 };
 
+// The sample form files for plain A4 paper go into the workspace, where the
+// firm can adapt them, and Formulare.txt names them.
+QString copySampleForms(const Workspace& workspace, ConfigStore& store, Report& report) {
+    const struct {
+        FormKey key;
+        const char* file;
+    } forms[] = {{FormKey::RechnungNormal, "Rechnung.txt"},
+                 {FormKey::RechnungAlternativ, "Rechnung_WW.txt"},
+                 {FormKey::AnbotNormal, "Anbot.txt"},
+                 {FormKey::AnbotAlternativ, "Anbot_WW.txt"}};
+    const QDir source(QDir(Workspace::shareFolder()).filePath(QStringLiteral("forms")));
+    const QDir target(workspace.resolve(QStringLiteral("Formulare")));
+    if (!QDir().mkpath(target.path())) {
+        return QStringLiteral("Der Ordner %1 konnte nicht angelegt werden.").arg(target.path());
+    }
+    for (const auto& form : forms) {
+        const QString name = QString::fromLatin1(form.file);
+        const QString from = source.filePath(name);
+        const QString to = target.filePath(name);
+        if (!QFileInfo::exists(to) && !QFile::copy(from, to)) {
+            report.lines.append(
+                QStringLiteral(
+                    "Musterformular %1 nicht gefunden; bitte in Formulare.txt eintragen.")
+                    .arg(from));
+            continue;
+        }
+        QFile::setPermissions(to, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                      QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        store.setFormular(form.key, QStringLiteral("Formulare/") + name);
+    }
+    report.lines.append(QStringLiteral("Musterformulare abgelegt: %1").arg(target.path()));
+    return QString();
+}
+
 QString writeDemoSettings(ConfigStore& store) {
     for (const DemoSetting& setting : kDemoSettings) {
         store.setValue(QString::fromUtf8(setting.key), QString::fromUtf8(setting.value));
@@ -252,6 +287,11 @@ Report init(const Workspace& workspace, bool demo) {
         report.lines.append(QStringLiteral("Formulare.txt vorhanden, nicht verändert: %1")
                                 .arg(workspace.formulareFile()));
     } else {
+        const QString formsError = copySampleForms(workspace, store, report);
+        if (!formsError.isEmpty()) {
+            report.error = formsError;
+            return report;
+        }
         const QString error = ConfigFiles::writeFormulare(store);
         if (!error.isEmpty()) {
             report.error =

@@ -18,6 +18,7 @@
 
 #include "app/ConfigFiles.h"
 #include "common/UserPrompts.h"
+#include "gui/ButtonIcons.h"
 #include "gui/CommandIds.h"
 
 namespace {
@@ -112,7 +113,9 @@ CMainFrame::CMainFrame(const Workspace& workspace, UserPrompts& prompts, QWidget
     resize(1200, 800);
 }
 
-CMainFrame::~CMainFrame() = default;
+CMainFrame::~CMainFrame() {
+    emit aboutToBeDestroyed();
+}
 
 void CMainFrame::readConfiguration() {
     ConfigFiles::readKonfig(config_, prompts_);
@@ -277,6 +280,9 @@ void CMainFrame::createToolBar() {
             continue;
         }
         QIcon icon = QIcon::fromTheme(QString::fromLatin1(b.themeIcon));
+        if (icon.isNull()) {
+            icon = ButtonIcons::toolbarIcon(b.id);
+        }
         if (icon.isNull() && b.pixmap != QStyle::SP_CustomBase) {
             icon = style()->standardIcon(b.pixmap);
         }
@@ -377,6 +383,16 @@ QString CMainFrame::statusPaneText(int paneId) const {
 
 QLabel* CMainFrame::statusPane(int paneId) const {
     return statusPanes_.value(paneId);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    for (QMdiSubWindow* window : mdiArea_->subWindowList()) {
+        if (!window->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    QMainWindow::closeEvent(event);
 }
 
 QMdiSubWindow* CMainFrame::addDocumentWindow(QWidget* widget) {

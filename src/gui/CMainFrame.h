@@ -63,6 +63,16 @@ class CMainFrame : public QMainWindow {
 
     static QString aboutText();
 
+  signals:
+    // The frame is about to be torn down; helpers that answer its commands
+    // stop listening here, before its members go.
+    void aboutToBeDestroyed();
+
+  protected:
+    // Closing the program closes every document window first; a window
+    // that stays open (Cancel on its save question) keeps the program open.
+    void closeEvent(QCloseEvent* event) override;
+
   private:
     struct Command {
         QList<QAction*> actions;

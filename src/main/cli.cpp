@@ -18,6 +18,12 @@ const char* kUsage =
     "  check               prüft Arbeitsordner, Konfiguration, Datenbank und Formulare\n"
     "  recalc DATEI.json [--json]\n"
     "                      rechnet ein Dokument (JSON) wie ein Fenster nach einer Änderung\n"
+    "  list                zeigt die gespeicherten Dokumente, die neuesten zuerst\n"
+    "  show NR [--json]    zeigt das gespeicherte Dokument NR wie nach dem Laden\n"
+    "  xml NR [--out DATEI]\n"
+    "                      schreibt die XML-Rechnung des Dokuments NR (ins XML-Verzeichnis)\n"
+    "  pdf DATEI.json|NR AUSGABE.pdf\n"
+    "                      druckt ein Dokument (JSON oder gespeichert) in eine PDF-Datei\n"
     "  init ORDNER [--demo]\n"
     "                      legt einen neuen Arbeitsordner an (mit --demo samt Demodaten)\n"
     "\n"
@@ -131,6 +137,38 @@ int main(int argc, char* argv[]) {
     }
     if (command == QLatin1String("check") && words.isEmpty()) {
         return runCheck(context);
+    }
+    if (command == QLatin1String("list") && words.isEmpty()) {
+        return runList(context);
+    }
+    if (command == QLatin1String("show")) {
+        const bool asJson = words.removeAll(QStringLiteral("--json")) > 0;
+        if (words.size() == 1) {
+            return runShow(context, words.first(), asJson);
+        }
+        return usageError(QStringLiteral("show verlangt die Nummer eines Dokuments."));
+    }
+    if (command == QLatin1String("xml")) {
+        QString out;
+        const qsizetype outAt = words.indexOf(QStringLiteral("--out"));
+        if (outAt >= 0) {
+            if (outAt + 1 >= words.size()) {
+                return usageError(QStringLiteral("--out verlangt einen Dateinamen."));
+            }
+            out = words.at(outAt + 1);
+            words.remove(outAt, 2);
+        }
+        if (words.size() == 1) {
+            return runXml(context, words.first(), out);
+        }
+        return usageError(QStringLiteral("xml verlangt die Nummer eines Dokuments."));
+    }
+    if (command == QLatin1String("pdf")) {
+        if (words.size() == 2 && !words.first().startsWith(QLatin1Char('-'))) {
+            return runPdf(context, words.at(0), words.at(1));
+        }
+        return usageError(QStringLiteral(
+            "pdf verlangt ein Dokument (JSON-Datei oder Nummer) und eine PDF-Datei."));
     }
     if (command == QLatin1String("recalc")) {
         const bool asJson = words.removeAll(QStringLiteral("--json")) > 0;

@@ -30,3 +30,7 @@ int runDbMigrate(CliContext& context);
 int runCheck(CliContext& context);
 int runInit(const QString& folder, bool demo);
 int runRecalc(CliContext& context, const QString& file, bool asJson);
+int runShow(CliContext& context, const QString& index, bool asJson);
+int runXml(CliContext& context, const QString& index, const QString& out);
+int runList(CliContext& context);
+int runPdf(CliContext& context, const QString& source, const QString& out);

@@ -7,6 +7,7 @@
 
 #include "app/Workspace.h"
 #include "gui/CMainFrame.h"
+#include "gui/DocumentWindows.h"
 #include "gui/GuiPrompts.h"
 
 int main(int argc, char* argv[]) {
@@ -37,6 +38,7 @@ int main(int argc, char* argv[]) {
     // No document opens at start, whatever the command line holds.
     CMainFrame frame(workspace, prompts);
     prompts.setParent(&frame);
+    new DocumentWindows(frame);  // owned by the frame
     frame.show();
     return QApplication::exec();
 }

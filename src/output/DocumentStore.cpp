@@ -437,6 +437,26 @@ void load(DocumentEditor& editor, int index) {
     doc.modified = false;
 }
 
+bool exists(const QString& databasePath, int index) {
+    DbConnection c(databasePath);
+    return c.scalar(QStringLiteral("SELECT count(*) FROM Dokumente WHERE [Index] = ?"), {index})
+               .toInt() > 0;
+}
+
+QList<StoredDocument> list(const QString& databasePath) {
+    DbConnection c(databasePath);
+    QSqlQuery q = c.exec(
+        QStringLiteral("SELECT [Index], Dokumenttyp, FortlaufendeNummer, Kunde, Baustelle, Datum, "
+                       "Bruttobetrag FROM Dokumente ORDER BY Datum DESC, [Index] DESC"));
+    QList<StoredDocument> documents;
+    while (q.next()) {
+        documents.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(),
+                          q.value(3).toString(), q.value(4).toString(), dateFromSql(q.value(5)),
+                          q.value(6).toDouble()});
+    }
+    return documents;
+}
+
 bool chooseAndLoad(DocumentEditor& editor) {
     DocumentDialogs* dialogs = editor.context().dialogs;
     const std::optional<int> index = dialogs ? dialogs->chooseDocument() : std::nullopt;

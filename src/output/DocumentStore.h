@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDate>
+#include <QList>
 #include <QString>
 
 class CQuabexDoc;
@@ -24,6 +26,23 @@ SaveResult save(DocumentEditor& editor);
 // Loads the stored document with this Index into the editor's document and
 // recalculates it. A document that no longer exists loads as an empty one.
 void load(DocumentEditor& editor, int index);
+
+// Whether a document with this Index is stored.
+bool exists(const QString& databasePath, int index);
+
+// One stored document as the list of documents shows it.
+struct StoredDocument {
+    int index = 0;
+    QString dokumenttyp;
+    QString fortlaufendeNummer;
+    QString kunde;
+    QString baustelle;
+    QDate datum;
+    double bruttobetrag = 0.0;
+};
+
+// All stored documents, newest first.
+QList<StoredDocument> list(const QString& databasePath);
 
 // The "Dokument laden" dialog, then load. False when the user cancelled.
 bool chooseAndLoad(DocumentEditor& editor);

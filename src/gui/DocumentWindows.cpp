@@ -1,0 +1,191 @@
+#include "gui/DocumentWindows.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMimeData>
+#include <QTimer>
+
+#include "document/DocumentDialogs.h"
+#include "document/PageLayouter.h"
+#include "gui/CChildFrame.h"
+#include "gui/CMainFrame.h"
+#include "gui/CQuabexView.h"
+#include "gui/CommandIds.h"
+#include "gui/GuiDocumentDialogs.h"
+
+namespace {
+
+bool clipboardHasText() {
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasText();
+}
+
+}  // namespace
+
+DocumentWindows::DocumentWindows(CMainFrame& frame) : QObject(&frame), frame_(frame) {
+    dialogsFactory_ = [](const QString& databasePath, QWidget* parent) {
+        return std::make_unique<GuiDocumentDialogs>(databasePath, parent);
+    };
+    installCommands();
+    connect(&frame_, &CMainFrame::aboutToBeDestroyed, this, [this] {
+        // Focus and clipboard keep changing while the frame is torn down.
+        disconnect(qApp, nullptr, this, nullptr);
+        disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
+        disconnect(frame_.mdiArea(), nullptr, this, nullptr);
+        disconnect(selectionWatch_);
+        frameGone_ = true;
+    });
+    connect(frame_.mdiArea(), &QMdiArea::subWindowActivated, this,
+            &DocumentWindows::windowActivated);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        watchFocus(now);
+        updateClipboardCommands();
+    });
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
+            &DocumentWindows::updateClipboardCommands);
+    updateClipboardCommands();
+}
+
+void DocumentWindows::installCommands() {
+    using namespace CommandId;
+    frame_.setCommandHandler(FileNew, [this] { newDocument(); });
+    frame_.setCommandHandler(FileClose, [this] {
+        if (QMdiSubWindow* window = frame_.mdiArea()->activeSubWindow()) {
+            window->close();
+        }
+    });
+    for (int commandId : CQuabexView::editingCommands()) {
+        // Commands whose feature is missing keep no handler and stay disabled.
+        if (!CQuabexView::isCommandAvailable(commandId)) {
+            continue;
+        }
+        frame_.setCommandHandler(commandId, [this, commandId] {
+            if (CQuabexView* view = activeView()) {
+                view->runCommand(commandId);
+            }
+        });
+    }
+    for (int commandId : {EditCopy, EditCut, EditPaste}) {
+        frame_.setCommandHandler(commandId, [this, commandId] { clipboardCommand(commandId); });
+    }
+}
+
+CChildFrame* DocumentWindows::newDocument() {
+    ConfigStore& config = frame_.config();
+    auto* view = new CQuabexView(config, frame_.prompts());
+    if (dialogsFactory_) {
+        view->setDialogs(dialogsFactory_(config.databasePath(), view));
+    }
+    if (layouterFactory_) {
+        view->setPageLayouter(layouterFactory_(config));
+    }
+    view->initialUpdate();
+    connect(view, &CQuabexView::statusChanged, this, [this, view] {
+        if (!frameGone_ && view == activeView()) {
+            showStatus(view);
+        }
+    });
+
+    auto* window = new CChildFrame(view);
+    connect(window, &QObject::destroyed, this, [this] {
+        // The area forgets the window only after it is gone.
+        QTimer::singleShot(0, this, [this] { clearStatusWhenNoDocument(); });
+    });
+    frame_.addDocumentWindow(window);
+    const QSize area = frame_.mdiArea()->viewport()->size();
+    window->resize(area.width() * 9 / 10, area.height() * 9 / 10);
+    return window;
+}
+
+CQuabexView* DocumentWindows::activeView() const {
+    auto* window = qobject_cast<CChildFrame*>(frame_.mdiArea()->activeSubWindow());
+    return window ? window->view() : nullptr;
+}
+
+void DocumentWindows::windowActivated(QMdiSubWindow* window) {
+    auto* child = qobject_cast<CChildFrame*>(window);
+    if (!child) {
+        return;
+    }
+    // Only a change of the active window counts, not the main window
+    // getting the focus back after a message box.
+    if (child != lastActive_) {
+        lastActive_ = child;
+        child->view()->activated();
+    }
+    showStatus(child->view());
+}
+
+void DocumentWindows::showStatus(const CQuabexView* view) {
+    const StatusTexts& status = view->document().status;
+    frame_.setStatusPaneText(StatusPaneId::Net, status.net);
+    frame_.setStatusPaneText(StatusPaneId::Gross, status.gross);
+    frame_.setStatusPaneText(StatusPaneId::SiteSetup, status.siteSetup);
+}
+
+void DocumentWindows::clearStatusWhenNoDocument() {
+    if (frameGone_ || !frame_.mdiArea()->subWindowList().isEmpty()) {
+        return;
+    }
+    for (int pane : {StatusPaneId::Net, StatusPaneId::Gross, StatusPaneId::SiteSetup}) {
+        frame_.setStatusPaneText(pane, QString());
+    }
+}
+
+DocumentWindows::ClipboardState DocumentWindows::clipboardState(const QWidget* focus,
+                                                                bool hasText) {
+    ClipboardState state;
+    const auto* edit = qobject_cast<const QLineEdit*>(focus);
+    if (!edit) {
+        return state;
+    }
+    state.copy = state.cut = edit->hasSelectedText();
+    state.paste = !edit->isReadOnly() && hasText;
+    return state;
+}
+
+void DocumentWindows::watchFocus(QWidget* focus) {
+    disconnect(selectionWatch_);
+    if (auto* edit = qobject_cast<QLineEdit*>(focus)) {
+        selectionWatch_ = connect(edit, &QLineEdit::selectionChanged, this,
+                                  &DocumentWindows::updateClipboardCommands);
+    }
+}
+
+void DocumentWindows::updateClipboardCommands() {
+    const ClipboardState state = clipboardState(QApplication::focusWidget(), clipboardHasText());
+    frame_.setCommandEnabled(CommandId::EditCopy, state.copy);
+    frame_.setCommandEnabled(CommandId::EditCut, state.cut);
+    frame_.setCommandEnabled(CommandId::EditPaste, state.paste);
+}
+
+void DocumentWindows::clipboardCommand(int commandId) {
+    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    if (!edit) {
+        return;
+    }
+    switch (commandId) {
+        case CommandId::EditCopy:
+            edit->copy();
+            break;
+        case CommandId::EditCut:
+            // A read-only field gives its text away but keeps it.
+            if (edit->isReadOnly()) {
+                edit->copy();
+            } else {
+                edit->cut();
+            }
+            break;
+        case CommandId::EditPaste:
+            if (!edit->isReadOnly()) {
+                edit->paste();
+            }
+            break;
+        default:
+            break;
+    }
+    updateClipboardCommands();
+}

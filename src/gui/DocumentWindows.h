@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class CChildFrame;
+class CMainFrame;
+class ConfigStore;
+class CQuabexView;
+class DocumentDialogs;
+class PageLayouter;
+class QLineEdit;
+class QMdiSubWindow;
+class QWidget;
+
+// Opens the document windows of the main window and answers the commands
+// that belong to a document: "Neu", "Schließen", the editing commands of the
+// Bearbeiten menu (sent to the active document) and the clipboard commands
+// (sent to the edit field that has the focus).
+class DocumentWindows : public QObject {
+    Q_OBJECT
+
+  public:
+    using DialogsFactory = std::function<std::unique_ptr<DocumentDialogs>(
+        const QString& databasePath, QWidget* parent)>;
+    using LayouterFactory = std::function<std::unique_ptr<PageLayouter>(const ConfigStore& config)>;
+
+    // Installs the command handlers into the frame, which owns the object
+    // from then on. New windows get the program's dialogs unless another
+    // factory is set.
+    explicit DocumentWindows(CMainFrame& frame);
+
+    void setDialogsFactory(DialogsFactory factory) { dialogsFactory_ = std::move(factory); }
+    void setLayouterFactory(LayouterFactory factory) { layouterFactory_ = std::move(factory); }
+
+    // "Neu": a window with a new invoice, made the active one.
+    CChildFrame* newDocument();
+
+    CQuabexView* activeView() const;
+
+    // Which clipboard commands an edit field allows: only a line edit
+    // counts; copy and cut need a selection, paste a writable field and text
+    // on the clipboard.
+    struct ClipboardState {
+        bool copy = false;
+        bool cut = false;
+        bool paste = false;
+    };
+    static ClipboardState clipboardState(const QWidget* focus, bool clipboardHasText);
+
+  private:
+    void installCommands();
+    void windowActivated(QMdiSubWindow* window);
+    void showStatus(const CQuabexView* view);
+    void clearStatusWhenNoDocument();
+    void watchFocus(QWidget* focus);
+    void updateClipboardCommands();
+    void clipboardCommand(int commandId);
+
+    CMainFrame& frame_;
+    DialogsFactory dialogsFactory_;
+    LayouterFactory layouterFactory_;
+    QPointer<CChildFrame> lastActive_;
+    QMetaObject::Connection selectionWatch_;
+    bool frameGone_ = false;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QPdfWriter>
+#include <QString>
+#include <memory>
+
+class ConfigStore;
+class CQuabexDoc;
+
+// Documents as PDF files, and the PDF device that stands in for the default
+// printer where there is none.
+namespace PdfExport {
+
+// A4 portrait without margins, so its printer offsets are 0. With an empty
+// file name it is only measured on, never written.
+std::unique_ptr<QPdfWriter> makeDevice(const QString& fileName);
+
+// Writes pages 1 to the page of the last row, drawn as they are printed. The
+// rows' page numbers must be current (the page layout keeps them so). Returns
+// an error text, empty on success.
+QString write(const CQuabexDoc& doc, const QString& fileName, const ConfigStore& config);
+
+}  // namespace PdfExport

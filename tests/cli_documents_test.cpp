@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "app/ConfigFiles.h"
+#include "document/DocumentEditor.h"
+#include "document/DocumentType.h"
+#include "output/DocumentStore.h"
+#include "support/DocBuilder.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TempWorkspace.h"
+
+namespace {
+
+using namespace DocBuilder;
+
+// A demo workspace with one stored client invoice.
+class CliDocumentsTest : public ::testing::Test {
+  protected:
+    CliDocumentsTest() {
+        folder = ws.path(QStringLiteral("firma"));
+        EXPECT_EQ(runCli({QStringLiteral("init"), folder, QStringLiteral("--demo")}).exitCode, 0);
+        config = ConfigStore(Workspace(folder));
+        ScriptedPrompts quiet;
+        ConfigFiles::readKonfig(config, quiet);
+        ConfigFiles::readFormulare(config, quiet);
+
+        CQuabexDoc doc;
+        DocumentType::initializeNew(doc, config);
+        doc.header.datum = QDate(2010, 3, 15);
+        doc.header.fortlaufendeNummer = QStringLiteral("42");
+        doc.header.ausfuehrungszeitraum = QStringLiteral("01.03.2010");
+        doc.header.zeitraum = PeriodParts{"01", "03", "2010"};
+        doc.header.spezialinfo = {"12/3/T", "01.02.2010", "654321/12/3/T", "1234567-003-012", ""};
+        doc.header.auftragssumme = QStringLiteral("500");
+        doc.header.arbeitsbeginn = QStringLiteral("08.02.2010");
+        doc.header.kunde = QStringLiteral("Maria Steindl");
+        doc.rows = {position({.anzahl = "2.000",
+                              .lohn = "10.00",
+                              .sonstiges = "5.00",
+                              .einheitspreis = "15.00",
+                              .gesamt = "30.00",
+                              .pos = "03.01010",
+                              .text = "Mauerwerk"}),
+                    finalSum()};
+        ScriptedPrompts prompts;
+        prompts.answerYesNo(false);  // no XML now
+        DocumentEditor editor(doc, EditorContext{config, prompts, nullptr, nullptr});
+        EXPECT_EQ(DocumentStore::save(editor), DocumentStore::SaveResult::Saved);
+        index = QString::number(doc.header.index);
+    }
+
+    CliResult cli(QStringList arguments) {
+        arguments.prepend(folder);
+        arguments.prepend(QStringLiteral("--home"));
+        return runCli(arguments);
+    }
+
+    TempWorkspace ws;
+    QString folder;
+    ConfigStore config;
+    QString index;
+};
+
+TEST_F(CliDocumentsTest, ListShowXmlAndPdf) {
+    const CliResult list = cli({QStringLiteral("list")});
+    ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
+    EXPECT_EQ(list.out,
+              index + QStringLiteral("\tRechnung\t42\tMaria Steindl\t\t15.03.2010\t36.00\n"));
+
+    const CliResult show = cli({QStringLiteral("show"), index});
+    ASSERT_EQ(show.exitCode, 0) << show.err.toStdString();
+    const QStringList lines = show.out.split(QLatin1Char('\n'));
+    EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral("P\t03.01010\t2.000\t")));
+    EXPECT_TRUE(lines.at(1).startsWith(QStringLiteral("S\t")));
+    EXPECT_TRUE(show.out.contains(QStringLiteral("Summe netto: 30.00\n")));
+
+    const CliResult xml = cli({QStringLiteral("xml"), index});
+    ASSERT_EQ(xml.exitCode, 0) << xml.err.toStdString();
+    EXPECT_EQ(xml.out.trimmed(), QDir(folder).filePath(QStringLiteral("XML/20100315_00042.xml")));
+    const QString out = ws.path(QStringLiteral("rechnung.xml"));
+    EXPECT_EQ(cli({QStringLiteral("xml"), index, QStringLiteral("--out"), out}).exitCode, 0);
+    EXPECT_TRUE(QFileInfo(out).size() > 1000);
+
+    const QString pdf = ws.path(QStringLiteral("rechnung.pdf"));
+    const CliResult printed = cli({QStringLiteral("pdf"), index, pdf});
+    ASSERT_EQ(printed.exitCode, 0) << printed.err.toStdString();
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5) == "%PDF-");
+}
+
+TEST_F(CliDocumentsTest, UnknownDocumentAndMissingFormFile) {
+    for (const char* command : {"show", "xml"}) {
+        const CliResult r = cli({QString::fromLatin1(command), QStringLiteral("999")});
+        EXPECT_EQ(r.exitCode, 1) << command;
+        EXPECT_TRUE(
+            r.err.contains(QStringLiteral("kein gespeichertes Dokument mit der Nummer 999")))
+            << command;
+    }
+    QFile::remove(QDir(folder).filePath(QStringLiteral("Formulare/Rechnung_WW.txt")));
+    const QString pdf = ws.path(QStringLiteral("nicht.pdf"));
+    const CliResult r = cli({QStringLiteral("pdf"), index, pdf});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Formulardatei"))) << r.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(pdf));
+}
+
+}  // namespace
