@@ -192,6 +192,7 @@ void CMainFrame::createMenus() {
         file->addSeparator();
         addEntry(file, FilePrint, QStringLiteral("&Drucken...\tStrg+P"));
         addEntry(file, FilePrintPreview, QStringLiteral("Sei&tenansicht"));
+        addEntry(file, FileSavePdf, QStringLiteral("Als &PDF speichern..."));
         addEntry(file, FilePrintSetup, QStringLiteral("Drucker&einrichtung..."));
         file->addSeparator();
         addEntry(file, AppExit, QStringLiteral("&Beenden"));

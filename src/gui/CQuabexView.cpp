@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFileDialog>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -11,6 +13,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSet>
@@ -32,6 +37,12 @@
 #include "gui/ButtonIcons.h"
 #include "gui/CommandIds.h"
 #include "gui/RowTableModel.h"
+#include "output/DocumentStore.h"
+#include "output/FormFile.h"
+#include "output/PageLayout.h"
+#include "output/PageRenderer.h"
+#include "output/PdfExport.h"
+#include "output/PrintJob.h"
 
 using PeriodOfExecution::Part;
 
@@ -791,8 +802,108 @@ bool CQuabexView::queryClose() {
 }
 
 bool CQuabexView::save() {
-    // Storing the document in the database is not connected yet.
-    return false;
+    if (busy_ || closing_) {
+        return false;
+    }
+    bool saved = false;
+    perform([this, &saved] {
+        saved = DocumentStore::save(editor_) == DocumentStore::SaveResult::Saved;
+    });
+    Q_EMIT statusChanged();
+    return saved;
+}
+
+bool CQuabexView::openStored() {
+    bool loaded = false;
+    perform([this, &loaded] {
+        loaded = DocumentStore::chooseAndLoad(editor_);
+        if (!loaded) {
+            doc_.header.rechnung = true;
+            doc_.header.anbot = false;
+            doc_.header.ueberschrift = QStringLiteral("Rechnung");
+        }
+    });
+    Q_EMIT statusChanged();
+    return loaded;
+}
+
+FormFileReader& CQuabexView::formReader() {
+    if (auto* formLayouter = dynamic_cast<FormPageLayouter*>(layouter_.get())) {
+        return formLayouter->reader();
+    }
+    if (!ownReader_) {
+        ownReader_ = std::make_unique<FormFileReader>(config_, prompts_);
+    }
+    return *ownReader_;
+}
+
+int CQuabexView::preparePrinting() {
+    int lastPage = 0;
+    perform([this, &lastPage] {
+        editor_.preparePrinting();
+        editor_.recalculate();
+        if (!formReader().read(doc_.header)) {
+            return;
+        }
+        lastPage = PageRenderer::lastPage(doc_);
+    });
+    Q_EMIT statusChanged();
+    return lastPage;
+}
+
+void CQuabexView::print(QPrinter& printer) {
+    const int lastPage = preparePrinting();
+    if (lastPage <= 0) {
+        return;
+    }
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Drucken"));
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setMinMax(1, lastPage);
+    dialog.setFromTo(1, lastPage);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    const int from = printer.printRange() == QPrinter::PageRange ? printer.fromPage() : 1;
+    const int to = printer.printRange() == QPrinter::PageRange ? printer.toPage() : lastPage;
+    const QString error = PrintJob::print(printer, doc_, config_, formReader(), from, to);
+    if (!error.isEmpty()) {
+        prompts_.message(error);
+    }
+}
+
+void CQuabexView::printPreview(QPrinter& printer) {
+    const int lastPage = preparePrinting();
+    if (lastPage <= 0) {
+        return;
+    }
+    QPrintPreviewDialog preview(&printer, this);
+    preview.setWindowTitle(QStringLiteral("Seitenansicht - ") + doc_.title());
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
+            [this, lastPage](QPrinter* target) {
+                PrintJob::print(*target, doc_, config_, formReader(), 1, lastPage);
+            });
+    preview.resize(900, 1000);
+    preview.exec();
+}
+
+void CQuabexView::saveAsPdf() {
+    if (preparePrinting() <= 0) {
+        return;
+    }
+    const QString suggested =
+        doc_.title().trimmed().replace(QLatin1Char('/'), QLatin1Char('-')) + QStringLiteral(".pdf");
+    const QString fileName =
+        QFileDialog::getSaveFileName(this, QStringLiteral("Als PDF speichern"),
+                                     QDir(config_.workspace().folder()).filePath(suggested),
+                                     QStringLiteral("PDF-Dateien (*.pdf)"));
+    if (fileName.isEmpty()) {
+        return;
+    }
+    const QString error = PdfExport::write(doc_, fileName, config_);
+    if (!error.isEmpty()) {
+        prompts_.message(error);
+    }
 }
 
 void CQuabexView::onFocusLeft(QWidget* field) {

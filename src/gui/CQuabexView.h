@@ -22,6 +22,8 @@ class QLineEdit;
 class QPushButton;
 class QTableView;
 class RowTableModel;
+class FormFileReader;
+class QPrinter;
 class UserPrompts;
 
 // The document form: the header fields, the command buttons and the row
@@ -61,10 +63,17 @@ class CQuabexView : public QWidget {
     // Asks before a changed document is closed; false keeps the window.
     bool queryClose();
 
-    // Stores the document; true when it was stored. Storing arrives with the
-    // persistence layer: until then nothing is stored and the window that
-    // asked stays open.
+    // Stores the document with its questions; true when it was stored.
     bool save();
+    // Lets the user choose a stored document and loads it; false when the
+    // choice was cancelled (the window keeps its new invoice).
+    bool openStored();
+
+    // Printing: the question about a missing final sum, then the print
+    // dialog (pages 1 to the last page), the preview, or a PDF file.
+    void print(QPrinter& printer);
+    void printPreview(QPrinter& printer);
+    void saveAsPdf();
 
     // Reads every field of the form into the document. Every command does
     // this first, so code that changes the document from outside (loading,
@@ -120,6 +129,12 @@ class CQuabexView : public QWidget {
     UserPrompts& prompts_;
     std::unique_ptr<DocumentDialogs> dialogs_;
     std::unique_ptr<PageLayouter> layouter_;
+    // The form file that printing reads: the page layout's own reader when
+    // there is one, so a missing file is reported once.
+    FormFileReader& formReader();
+    std::unique_ptr<FormFileReader> ownReader_;
+    // Asks about a missing final sum and gives the last page; 0: nothing to print.
+    int preparePrinting();
     CQuabexDoc doc_;
     DocumentEditor editor_;
 

@@ -6,6 +6,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QTimer>
 
 #include "document/DocumentDialogs.h"
@@ -15,6 +17,7 @@
 #include "gui/CQuabexView.h"
 #include "gui/CommandIds.h"
 #include "gui/GuiDocumentDialogs.h"
+#include "output/PageLayout.h"
 
 namespace {
 
@@ -28,6 +31,22 @@ bool clipboardHasText() {
 DocumentWindows::DocumentWindows(CMainFrame& frame) : QObject(&frame), frame_(frame) {
     dialogsFactory_ = [](const QString& databasePath, QWidget* parent) {
         return std::make_unique<GuiDocumentDialogs>(databasePath, parent);
+    };
+    // Page breaks are measured on the printer the program prints on; without
+    // an installed printer on the PDF device.
+    layouterFactory_ = [this](const ConfigStore& config, UserPrompts& prompts) {
+        if (QPrinterInfo::defaultPrinter().isNull()) {
+            return std::make_unique<FormPageLayouter>(config, prompts);
+        }
+        const QString printerName = frame_.printer()->printerName();
+        return std::make_unique<FormPageLayouter>(
+            config, prompts, [printerName]() -> std::unique_ptr<QPaintDevice> {
+                auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+                if (!printerName.isEmpty()) {
+                    printer->setPrinterName(printerName);
+                }
+                return printer;
+            });
     };
     installCommands();
     connect(&frame_, &CMainFrame::aboutToBeDestroyed, this, [this] {
@@ -52,6 +71,27 @@ DocumentWindows::DocumentWindows(CMainFrame& frame) : QObject(&frame), frame_(fr
 void DocumentWindows::installCommands() {
     using namespace CommandId;
     frame_.setCommandHandler(FileNew, [this] { newDocument(); });
+    frame_.setCommandHandler(FileOpen, [this] { openDocument(); });
+    frame_.setCommandHandler(FileSave, [this] {
+        if (CQuabexView* view = activeView()) {
+            view->save();
+        }
+    });
+    frame_.setCommandHandler(FilePrint, [this] {
+        if (CQuabexView* view = activeView()) {
+            view->print(*frame_.printer());
+        }
+    });
+    frame_.setCommandHandler(FilePrintPreview, [this] {
+        if (CQuabexView* view = activeView()) {
+            view->printPreview(*frame_.printer());
+        }
+    });
+    frame_.setCommandHandler(FileSavePdf, [this] {
+        if (CQuabexView* view = activeView()) {
+            view->saveAsPdf();
+        }
+    });
     frame_.setCommandHandler(FileClose, [this] {
         if (QMdiSubWindow* window = frame_.mdiArea()->activeSubWindow()) {
             window->close();
@@ -80,7 +120,7 @@ CChildFrame* DocumentWindows::newDocument() {
         view->setDialogs(dialogsFactory_(config.databasePath(), view));
     }
     if (layouterFactory_) {
-        view->setPageLayouter(layouterFactory_(config));
+        view->setPageLayouter(layouterFactory_(config, frame_.prompts()));
     }
     view->initialUpdate();
     connect(view, &CQuabexView::statusChanged, this, [this, view] {
@@ -97,6 +137,12 @@ CChildFrame* DocumentWindows::newDocument() {
     frame_.addDocumentWindow(window);
     const QSize area = frame_.mdiArea()->viewport()->size();
     window->resize(area.width() * 9 / 10, area.height() * 9 / 10);
+    return window;
+}
+
+CChildFrame* DocumentWindows::openDocument() {
+    CChildFrame* window = newDocument();
+    window->view()->openStored();
     return window;
 }
 

@@ -15,6 +15,7 @@ class PageLayouter;
 class QLineEdit;
 class QMdiSubWindow;
 class QWidget;
+class UserPrompts;
 
 // Opens the document windows of the main window and answers the commands
 // that belong to a document: "Neu", "Schließen", the editing commands of the
@@ -26,7 +27,8 @@ class DocumentWindows : public QObject {
   public:
     using DialogsFactory = std::function<std::unique_ptr<DocumentDialogs>(
         const QString& databasePath, QWidget* parent)>;
-    using LayouterFactory = std::function<std::unique_ptr<PageLayouter>(const ConfigStore& config)>;
+    using LayouterFactory = std::function<std::unique_ptr<PageLayouter>(const ConfigStore& config,
+                                                                        UserPrompts& prompts)>;
 
     // Installs the command handlers into the frame, which owns the object
     // from then on. New windows get the program's dialogs unless another
@@ -38,6 +40,9 @@ class DocumentWindows : public QObject {
 
     // "Neu": a window with a new invoice, made the active one.
     CChildFrame* newDocument();
+    // "Öffnen": a new window into which a stored document is loaded; when
+    // the choice is cancelled the window stays as a new invoice.
+    CChildFrame* openDocument();
 
     CQuabexView* activeView() const;
 

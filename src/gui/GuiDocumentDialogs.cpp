@@ -1,6 +1,7 @@
 #include "gui/GuiDocumentDialogs.h"
 
 #include "gui/Objektwahl.h"
+#include "gui/PositionLaden.h"
 #include "gui/Positionsansicht.h"
 #include "gui/Rabattansicht.h"
 #include "gui/Zwischentextansicht.h"
@@ -42,4 +43,20 @@ std::optional<int> GuiDocumentDialogs::chooseObject(const QStringList& lines) {
         return std::nullopt;
     }
     return dialog.chosen();
+}
+
+std::optional<int> GuiDocumentDialogs::chooseDocument() {
+    PositionLaden dialog(databasePath_, PositionLaden::Mode::Document, prompts_, parent_);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.chosenDocument();
+}
+
+std::optional<LoadedPosition> GuiDocumentDialogs::loadPosition() {
+    PositionLaden dialog(databasePath_, PositionLaden::Mode::Position, prompts_, parent_);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.takenPosition();
 }

@@ -16,6 +16,8 @@ class GuiDocumentDialogs : public DocumentDialogs {
     bool editText(QString& text) override;
     bool editPriceReduction(double& rate, QString& text) override;
     std::optional<int> chooseObject(const QStringList& lines) override;
+    std::optional<int> chooseDocument() override;
+    std::optional<LoadedPosition> loadPosition() override;
 
   private:
     QString databasePath_;

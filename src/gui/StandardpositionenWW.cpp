@@ -1,16 +1,15 @@
 #include "gui/StandardpositionenWW.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "common/UserPrompts.h"
 #include "db/DbError.h"
+#include "gui/CListCtrlPlus.h"
 
 namespace {
 
@@ -18,16 +17,16 @@ namespace {
 // does not matter.
 constexpr int kRowRole = Qt::UserRole;
 
-struct Column {
-    const char* heading;
-    int width;
-    bool right;
-};
-
-const Column kColumns[] = {
-    {"", 0, false},       {"Kunde", 50, false},   {"Bez.", 70, false},
-    {"Text", 250, false}, {"Einheit", 60, false}, {"Lohn", 70, true},
-    {"Sonst.", 70, true}, {"Preis", 70, true},    {"Datum", 80, false},
+const QList<ReportColumn> kColumns = {
+    {QString(), 0, Qt::AlignLeft},
+    {QStringLiteral("Kunde"), 50, Qt::AlignLeft},
+    {QStringLiteral("Bez."), 70, Qt::AlignLeft},
+    {QStringLiteral("Text"), 250, Qt::AlignLeft},
+    {QStringLiteral("Einheit"), 60, Qt::AlignLeft},
+    {QStringLiteral("Lohn"), 70, Qt::AlignRight},
+    {QStringLiteral("Sonst."), 70, Qt::AlignRight},
+    {QStringLiteral("Preis"), 70, Qt::AlignRight},
+    {QStringLiteral("Datum"), 80, Qt::AlignLeft},
 };
 
 }  // namespace
@@ -41,7 +40,7 @@ StandardpositionenWW::StandardpositionenWW(const QString& databasePath, int kenn
     keyword_->setObjectName(QStringLiteral("Schlagwort"));
     suche_ = new QPushButton(QStringLiteral("Suche"), this);
     suche_->setObjectName(QStringLiteral("Suche"));
-    list_ = new QTreeWidget(this);
+    list_ = new CListCtrlPlus(this);
     list_->setObjectName(QStringLiteral("Liste"));
     ok_ = new QPushButton(QStringLiteral("OK"), this);
     ok_->setObjectName(QStringLiteral("OK"));
@@ -114,47 +113,22 @@ void StandardpositionenWW::keyPressEvent(QKeyEvent* event) {
 }
 
 void StandardpositionenWW::setUpList() {
-    list_->setRootIsDecorated(false);
-    list_->setItemsExpandable(false);
-    list_->setUniformRowHeights(true);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setAllColumnsShowFocus(true);
-    list_->setColumnCount(static_cast<int>(std::size(kColumns)));
-    QStringList headings;
-    for (const Column& column : kColumns) {
-        headings.append(QString::fromUtf8(column.heading));
-    }
-    list_->setHeaderLabels(headings);
-    list_->header()->setStretchLastSection(false);
-    for (int i = 0; i < list_->columnCount(); ++i) {
-        list_->setColumnWidth(i, kColumns[i].width);
-        if (kColumns[i].right) {
-            list_->headerItem()->setTextAlignment(i, Qt::AlignRight | Qt::AlignVCenter);
-        }
-    }
     // Column 0 is an empty leftover of width 0.
-    list_->setColumnHidden(0, true);
+    list_->setColumns(kColumns);
 }
 
 void StandardpositionenWW::fillList() {
     list_->clear();
-    QList<QTreeWidgetItem*> items;
-    items.reserve(rows_.size());
-    for (int i = 0; i < rows_.size(); ++i) {
-        const PriceListRow& row = rows_.at(i);
-        auto* item = new QTreeWidgetItem(QStringList{QString(), QString(), row.positionsnummer,
-                                                     row.kurztext, row.einheit, row.lohn,
-                                                     row.sonstiges, row.preis, row.datum});
-        for (int column = 0; column < list_->columnCount(); ++column) {
-            if (kColumns[column].right) {
-                item->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
-            }
-        }
-        item->setData(0, kRowRole, i);
-        items.append(item);
+    QList<QStringList> lines;
+    lines.reserve(rows_.size());
+    for (const PriceListRow& row : rows_) {
+        lines.append(QStringList{QString(), QString(), row.positionsnummer, row.kurztext,
+                                 row.einheit, row.lohn, row.sonstiges, row.preis, row.datum});
     }
-    list_->addTopLevelItems(items);
+    const QList<QTreeWidgetItem*> items = list_->addRows(lines);
+    for (int i = 0; i < items.size(); ++i) {
+        items.at(i)->setData(0, kRowRole, i);
+    }
 }
 
 const PriceListRow* StandardpositionenWW::selectedRow() const {

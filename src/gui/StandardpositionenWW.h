@@ -5,9 +5,9 @@
 
 #include "catalogs/PriceListSearch.h"
 
+class CListCtrlPlus;
 class QLineEdit;
 class QPushButton;
-class QTreeWidget;
 class UserPrompts;
 
 // "Standardpositionen WW": the keyword search in the client's price list.
@@ -41,7 +41,7 @@ class StandardpositionenWW : public QDialog {
 
     QLineEdit* keyword_ = nullptr;
     QPushButton* suche_ = nullptr;
-    QTreeWidget* list_ = nullptr;
+    CListCtrlPlus* list_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* cancel_ = nullptr;
 };

@@ -2,13 +2,13 @@
 
 #include <QPageLayout>
 #include <QPageSize>
-#include <QPainter>
 
 #include "app/ConfigStore.h"
 #include "common/UserPrompts.h"
 #include "document/CQuabexDoc.h"
 #include "output/FormFile.h"
 #include "output/PageRenderer.h"
+#include "output/PrintJob.h"
 
 namespace {
 
@@ -43,27 +43,15 @@ QString write(const CQuabexDoc& doc, const QString& fileName, const ConfigStore&
     if (!reader.read(doc.header)) {
         return messages.last;
     }
-    const QString notWritten =
-        QStringLiteral("Die PDF-Datei %1 konnte nicht geschrieben werden.").arg(fileName);
     std::unique_ptr<QPdfWriter> writer = makeDevice(fileName);
     writer->setTitle(doc.title().trimmed());
-    QPainter painter;
-    if (!painter.begin(writer.get())) {
-        return notWritten;
-    }
-    PageRenderer renderer(config, reader);
-    const int lastPage = PageRenderer::lastPage(doc);
-    for (int page = 1; page <= lastPage; ++page) {
-        if (page > 1) {
-            writer->newPage();
-        }
-        if (!renderer.render(painter, doc, page, page == lastPage)) {
-            painter.end();
-            return messages.last;
-        }
-    }
-    if (!painter.end()) {
-        return notWritten;
+    const QString error =
+        PrintJob::print(*writer, doc, config, reader, 1, PageRenderer::lastPage(doc));
+    if (!error.isEmpty()) {
+        return messages.last.isEmpty()
+                   ? QStringLiteral("Die PDF-Datei %1 konnte nicht geschrieben werden.")
+                         .arg(fileName)
+                   : messages.last;
     }
     return QString();
 }

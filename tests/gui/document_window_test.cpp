@@ -22,6 +22,7 @@
 #include "common/Clock.h"
 #include "common/GermanDate.h"
 #include "document/DocumentDialogs.h"
+#include "document/PageLayouter.h"
 #include "gui/CChildFrame.h"
 #include "gui/CMainFrame.h"
 #include "gui/CQuabexView.h"
@@ -77,6 +78,16 @@ class ScriptedDialogs : public DocumentDialogs {
         return true;
     }
     std::optional<int> chooseObject(const QStringList&) override { return std::nullopt; }
+    std::deque<int> documents;
+    std::optional<int> chooseDocument() override {
+        opened.append(QStringLiteral("Dokument laden"));
+        if (documents.empty()) {
+            return std::nullopt;
+        }
+        const int index = documents.front();
+        documents.pop_front();
+        return index;
+    }
 };
 
 PositionFields position(double quantity, double unitPrice) {
@@ -110,9 +121,14 @@ class DocumentWindowTest : public ::testing::Test {
         windows = new DocumentWindows(*frame);
         windows->setDialogsFactory([this](const QString&, QWidget*) {
             auto scripted = std::make_unique<ScriptedDialogs>();
+            // "Öffnen" asks the new window's dialogs at once.
+            scripted->documents.swap(documentsToOpen);
             dialogs = scripted.get();
             return scripted;
         });
+        // These tests look at the window, not at page breaks.
+        windows->setLayouterFactory(
+            [](const ConfigStore&, UserPrompts&) { return std::unique_ptr<PageLayouter>(); });
         frame->show();
         frame->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
@@ -146,6 +162,7 @@ class DocumentWindowTest : public ::testing::Test {
     ScriptedPrompts prompts;
     std::unique_ptr<CMainFrame> frame;
     DocumentWindows* windows = nullptr;  // owned by the frame
+    std::deque<int> documentsToOpen;
     ScriptedDialogs* dialogs = nullptr;  // the latest window's
 };
 
@@ -232,11 +249,12 @@ TEST_F(DocumentWindowTest, ToolTipsListAndUnavailableCommands) {
         EXPECT_EQ(button->isEnabled(), b.available) << b.id;
         EXPECT_EQ(frame->isCommandEnabled(b.id), b.available) << b.id;
     }
-    for (int id : {CommandId::FileOpen, CommandId::FileSave, CommandId::SaveAsTemplate,
-                   CommandId::FilePrint, CommandId::FilePrintPreview, CommandId::WindowNew}) {
+    for (int id : {CommandId::SaveAsTemplate, CommandId::WindowNew}) {
         EXPECT_FALSE(frame->isCommandEnabled(id)) << id;
     }
-    for (int id : {CommandId::FileNew, CommandId::FileClose}) {
+    for (int id :
+         {CommandId::FileNew, CommandId::FileClose, CommandId::FileOpen, CommandId::FileSave,
+          CommandId::FilePrint, CommandId::FilePrintPreview, CommandId::FileSavePdf}) {
         EXPECT_TRUE(frame->isCommandEnabled(id)) << id;
     }
 
@@ -341,12 +359,13 @@ TEST_F(DocumentWindowTest, CloseAsksOnlyForAChangedDocument) {
         Change change;
         std::optional<Answer> answer;  // none: no question expected
         bool closes;
+        bool periodAnswer = false;  // Yes saves, so the first question before saving comes
     } cases[] = {
         {Change::None, std::nullopt, true},
         {Change::Row, Answer::Cancel, false},
         {Change::Row, Answer::No, true},
-        // Storing is not connected yet: the window must not close unsaved.
-        {Change::Row, Answer::Yes, false},
+        // Saving declined: the window must not close unsaved.
+        {Change::Row, Answer::Yes, false, false},
         {Change::HeaderTyped, Answer::Cancel, false},
     };
     start();
@@ -365,12 +384,19 @@ TEST_F(DocumentWindowTest, CloseAsksOnlyForAChangedDocument) {
         if (c.answer) {
             prompts.answerYesNoCancel(*c.answer);
         }
+        if (c.answer == Answer::Yes) {
+            prompts.answerYesNo(c.periodAnswer);
+        }
         QPointer<QMdiSubWindow> window = frame->mdiArea()->activeSubWindow();
         EXPECT_TRUE(frame->triggerCommand(CommandId::FileClose));
         flushDeletes();
-        const QStringList expected =
+        QStringList expected =
             c.answer ? QStringList{QStringLiteral("Wollen sie das Dokument speichern?")}
                      : QStringList{};
+        if (c.answer == Answer::Yes) {
+            expected.append(
+                QStringLiteral("Ausführungszeitraum wurde nicht angegeben. Trotzdem speichern?"));
+        }
         EXPECT_EQ(prompts.shown(), expected);
         EXPECT_EQ(window.isNull(), c.closes);
         if (!c.closes) {
@@ -648,6 +674,47 @@ TEST_F(DocumentWindowTest, TypingInTheHeaderOfALongDocumentKeepsTheList) {
     // The rate was taken at every keystroke: the sums use the new one.
     EXPECT_EQ(doc.header.automatischerRabatt, QStringLiteral("10"));
     EXPECT_EQ(frame->statusPaneText(StatusPaneId::Net), QStringLiteral("Summe netto: 18000.00"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DocumentWindowTest, SaveAndOpenThroughTheMenu) {
+    start();
+    CQuabexView* view = newWindow();
+    QLineEdit* nummer = field(view, "FortlaufendeNummer");
+    focus(nummer);
+    QTest::keyClicks(nummer, QStringLiteral("17"));
+    frame->triggerCommand(CommandId::Subtotal);
+    prompts.clear();
+    // No period (Yes: save all the same), no client fields checked, no
+    // final sum (Yes: as it is), then no XML.
+    prompts.answerYesNo(true);
+    prompts.answerYesNo(true);
+    prompts.answerYesNo(false);
+    EXPECT_TRUE(frame->triggerCommand(CommandId::FileSave));
+    EXPECT_TRUE(prompts.allAnswersUsed()) << prompts.shown().join('|').toStdString();
+    EXPECT_EQ(view->document().header.index, 1);
+    EXPECT_FALSE(view->document().modified);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Kestrovan - Rechnung 17"));
+
+    // Öffnen, cancelled: a new invoice window stays.
+    prompts.clear();
+    EXPECT_TRUE(frame->triggerCommand(CommandId::FileOpen));
+    CQuabexView* cancelled = windows->activeView();
+    ASSERT_NE(cancelled, view);
+    EXPECT_EQ(cancelled->document().title(), QStringLiteral("Rechnung "));
+    EXPECT_EQ(cancelled->rowModel()->rowCount(), 0);
+
+    // Öffnen with the stored document.
+    documentsToOpen.push_back(1);
+    EXPECT_TRUE(frame->triggerCommand(CommandId::FileOpen));
+    CQuabexView* opened = windows->activeView();
+    EXPECT_EQ(opened->document().formatierungen(), QStringLiteral("Z"));
+    EXPECT_EQ(field(opened, "FortlaufendeNummer")->text(), QStringLiteral("17"));
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Kestrovan - Rechnung 17"));
+    EXPECT_FALSE(opened->document().modified);
 }
 
 }  // namespace

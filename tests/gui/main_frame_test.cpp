@@ -76,11 +76,11 @@ TEST_F(MainFrameTest, Menu129ListsTheEditingCommandsInOrder) {
     const QList<QMenu*> menus = frame.menus(CMainFrame::DocumentMenu);
     EXPECT_EQ(titles(menus), (QStringList{"&Datei", "&Bearbeiten", "&Ansicht", "&Konfiguration",
                                           "&Verbindung", "&Statistik", "&Fenster", "&?"}));
-    EXPECT_EQ(
-        entries(menus.at(0)),
-        (QStringList{"&Neu\tStrg+N", "Aufträge", "Ö&ffnen...\tStrg+O", "&Schließen",
-                     "S&peichern\tStrg+S", "Als Vorlage Speichern", "-", "&Drucken...\tStrg+P",
-                     "Sei&tenansicht", "Drucker&einrichtung...", "-", "&Beenden"}));
+    EXPECT_EQ(entries(menus.at(0)),
+              (QStringList{"&Neu\tStrg+N", "Aufträge", "Ö&ffnen...\tStrg+O", "&Schließen",
+                           "S&peichern\tStrg+S", "Als Vorlage Speichern", "-",
+                           "&Drucken...\tStrg+P", "Sei&tenansicht", "Als &PDF speichern...",
+                           "Drucker&einrichtung...", "-", "&Beenden"}));
     EXPECT_EQ(
         entries(menus.at(1)),
         (QStringList{"E&infügen\tStrg+V", "&Ausschneiden\tStrg+X", "&Kopieren\tStrg+C", "-",

@@ -48,3 +48,21 @@ std::optional<int> ScriptedDialogs::chooseObject(const QStringList& lines) {
     objects_.pop_front();
     return answer;
 }
+
+std::optional<int> ScriptedDialogs::chooseDocument() {
+    if (documents_.empty()) {
+        return std::nullopt;
+    }
+    const auto answer = documents_.front();
+    documents_.pop_front();
+    return answer;
+}
+
+std::optional<LoadedPosition> ScriptedDialogs::loadPosition() {
+    if (loadedRows_.empty()) {
+        return std::nullopt;
+    }
+    auto answer = std::move(loadedRows_.front());
+    loadedRows_.pop_front();
+    return answer;
+}

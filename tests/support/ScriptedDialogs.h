@@ -20,11 +20,17 @@ class ScriptedDialogs : public DocumentDialogs {
         reductions_.push_back(answer);
     }
     void onChooseObject(std::optional<int> line) { objects_.push_back(line); }
+    void onChooseDocument(std::optional<int> index) { documents_.push_back(index); }
+    void onLoadPosition(std::optional<LoadedPosition> row) {
+        loadedRows_.push_back(std::move(row));
+    }
 
     bool editPosition(PositionFields& fields) override;
     bool editText(QString& text) override;
     bool editPriceReduction(double& rate, QString& text) override;
     std::optional<int> chooseObject(const QStringList& lines) override;
+    std::optional<int> chooseDocument() override;
+    std::optional<LoadedPosition> loadPosition() override;
 
     int positionCalls = 0;
     int textCalls = 0;
@@ -37,4 +43,6 @@ class ScriptedDialogs : public DocumentDialogs {
     std::deque<std::optional<QString>> texts_;
     std::deque<std::optional<std::pair<double, QString>>> reductions_;
     std::deque<std::optional<int>> objects_;
+    std::deque<std::optional<int>> documents_;
+    std::deque<std::optional<LoadedPosition>> loadedRows_;
 };

@@ -1,0 +1,180 @@
+#include "common/ListSort.h"
+
+#include <algorithm>
+#include <numeric>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "common/NumberText.h"
+#include "common/TextFile.h"
+
+namespace ListSort {
+
+namespace {
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// A text of the sorted column, prepared once for all its comparisons.
+struct Key {
+    QByteArray bytes;  // Windows-1252
+    bool number = false;
+    double value = 0.0;
+};
+
+bool countsAsNumber(const QByteArray& bytes, Variant variant) {
+    if (variant == Variant::Plus) {
+        return !bytes.isEmpty() && isDigit(bytes.front()) && isDigit(bytes.back());
+    }
+    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return isDigit(c) || c == '.'; });
+}
+
+Key prepare(const QString& text, Variant variant) {
+    Key key;
+    key.bytes = TextFile::encode(text);
+    key.number = countsAsNumber(key.bytes, variant);
+    if (variant == Variant::Plus2 && key.number) {
+        key.value = NumberText::read(text);
+    }
+    return key;
+}
+
+unsigned char byteAt(const QByteArray& bytes, qsizetype i) {
+    return static_cast<unsigned char>(bytes.at(i));
+}
+
+// Byte by byte up to the first difference; a text that is the beginning of
+// the other comes first.
+bool bytesGreater(const QByteArray& a, const QByteArray& b) {
+    const qsizetype common = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < common; ++i) {
+        if (byteAt(a, i) != byteAt(b, i)) {
+            return byteAt(a, i) > byteAt(b, i);
+        }
+    }
+    return a.size() > b.size();
+}
+
+// Both texts padded on the left with "0" to the same length, so 9 and 10
+// compare as 09 and 10.
+bool paddedGreater(const QByteArray& a, const QByteArray& b) {
+    const qsizetype length = std::max(a.size(), b.size());
+    const qsizetype padA = length - a.size();
+    const qsizetype padB = length - b.size();
+    for (qsizetype i = 0; i < length; ++i) {
+        const unsigned char ca = i < padA ? '0' : byteAt(a, i - padA);
+        const unsigned char cb = i < padB ? '0' : byteAt(b, i - padB);
+        if (ca != cb) {
+            return ca > cb;
+        }
+    }
+    return false;
+}
+
+// Whether the extreme text A is greater than the candidate B. Only A's kind
+// decides for CListCtrlPlus, which is why a column mixing numbers and other
+// texts has no consistent order.
+bool greater(const Key& a, const Key& b, Variant variant) {
+    if (variant == Variant::Plus) {
+        return a.number ? paddedGreater(a.bytes, b.bytes) : bytesGreater(a.bytes, b.bytes);
+    }
+    if (a.number && b.number) {
+        return a.value > b.value;
+    }
+    return bytesGreater(a.bytes, b.bytes);
+}
+
+bool candidateFirst(const Key& extreme, const Key& candidate, bool ascending, Variant variant) {
+    const bool extremeGreater = greater(extreme, candidate, variant);
+    return ascending ? extremeGreater : !extremeGreater;
+}
+
+// The selection sort as it is: for each position the extreme of the rest is
+// searched from front to back and exchanged into place.
+QList<int> scanSort(std::vector<Key> keys, bool ascending, Variant variant) {
+    const int n = static_cast<int>(keys.size());
+    QList<int> order(n);
+    std::iota(order.begin(), order.end(), 0);
+    for (int q = 0; q < n; ++q) {
+        int extreme = q;
+        for (int i = q + 1; i < n; ++i) {
+            if (candidateFirst(keys[extreme], keys[i], ascending, variant)) {
+                extreme = i;
+            }
+        }
+        std::swap(keys[q], keys[extreme]);
+        std::swap(order[q], order[extreme]);
+    }
+    return order;
+}
+
+// The same result in n log n time, for columns whose comparison is a
+// consistent order. The scan then finds the first smallest (ascending) or
+// the last greatest (descending) text of the rest; a set ordered by rank and
+// current position gives that entry at once, and the exchange moves the row
+// from position q to where the extreme was.
+QList<int> rankedSort(const std::vector<Key>& keys, bool ascending, Variant variant) {
+    const int n = static_cast<int>(keys.size());
+    std::vector<int> byKey(n);
+    std::iota(byKey.begin(), byKey.end(), 0);
+    std::sort(byKey.begin(), byKey.end(),
+              [&](int x, int y) { return greater(keys[y], keys[x], variant); });
+    std::vector<int> rank(n);
+    for (int i = 1; i < n; ++i) {
+        const bool higher = greater(keys[byKey[i]], keys[byKey[i - 1]], variant);
+        rank[byKey[i]] = rank[byKey[i - 1]] + (higher ? 1 : 0);
+    }
+
+    std::set<std::pair<int, int>> rest;  // (rank, current position)
+    QList<int> order(n);
+    for (int i = 0; i < n; ++i) {
+        order[i] = i;
+        rest.emplace(rank[i], i);
+    }
+    for (int q = 0; q < n; ++q) {
+        const auto extreme = ascending ? rest.begin() : std::prev(rest.end());
+        const int at = extreme->second;
+        rest.erase(extreme);
+        if (at != q) {
+            const int moved = order[q];
+            rest.erase({rank[moved], q});
+            rest.emplace(rank[moved], at);
+            std::swap(order[q], order[at]);
+        }
+    }
+    return order;
+}
+
+}  // namespace
+
+bool comesFirst(const QString& extreme, const QString& candidate, bool ascending, Variant variant) {
+    return candidateFirst(prepare(extreme, variant), prepare(candidate, variant), ascending,
+                          variant);
+}
+
+QList<int> sortedOrder(const QStringList& texts, bool ascending, Variant variant) {
+    std::vector<Key> keys;
+    keys.reserve(texts.size());
+    for (const QString& text : texts) {
+        keys.push_back(prepare(text, variant));
+    }
+    const auto numbers =
+        std::count_if(keys.begin(), keys.end(), [](const Key& k) { return k.number; });
+    const bool consistent = numbers == 0 || numbers == static_cast<qsizetype>(keys.size());
+    return consistent ? rankedSort(keys, ascending, variant)
+                      : scanSort(std::move(keys), ascending, variant);
+}
+
+}  // namespace ListSort
+
+void ListTable::sort(int column, bool ascending) {
+    QStringList texts;
+    texts.reserve(rows_.size());
+    for (const ListRow& row : rows_) {
+        texts.append(row.texts.value(column));
+    }
+    rows_ = ListSort::reordered(rows_, ListSort::sortedOrder(texts, ascending, variant_));
+    state_.record(column, ascending);
+}
