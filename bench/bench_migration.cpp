@@ -19,6 +19,18 @@ static void BM_FullMigrationOnCurrentDatabase(benchmark::State& state) {
 }
 BENCHMARK(BM_FullMigrationOnCurrentDatabase)->Unit(benchmark::kMillisecond);
 
+// Opening and closing a connection: every database operation pays it.
+static void BM_OpenConnection(benchmark::State& state) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench.sqlite"));
+    Migration::run(path, {Migration::Kind::Full, QString()});
+    for (auto _ : state) {
+        DbConnection connection(path);
+        benchmark::DoNotOptimize(connection.created());
+    }
+}
+BENCHMARK(BM_OpenConnection)->Unit(benchmark::kMicrosecond);
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

@@ -4,78 +4,20 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
-#include "app/ConfigStore.h"
-#include "common/NumberText.h"
-#include "common/UserPrompts.h"
-#include "document/CQuabexDoc.h"
+#include "BenchDocuments.h"
+#include "document/DocumentEditor.h"
 #include "output/PageLayout.h"
 #include "output/PdfExport.h"
 
 namespace {
 
-class SilentPrompts : public UserPrompts {
-  public:
-    void message(const QString&) override {}
-    bool askYesNo(const QString&) override { return true; }
-    Answer askYesNoCancel(const QString&) override { return Answer::Yes; }
-    int askThreeWay(const QString&, const QString&, const QString&, const QString&) override {
-        return 0;
-    }
-};
+using BenchDocuments::SilentPrompts;
 
-ConfigStore sampleConfig(const QTemporaryDir& dir) {
-    ConfigStore config{Workspace(dir.path())};
-    const QString forms = QStringLiteral(KESTROVAN_SHARE_DIR "/forms/");
-    config.setFormular(FormKey::RechnungNormal, forms + QStringLiteral("Rechnung.txt"));
-    config.setFormular(FormKey::RechnungAlternativ, forms + QStringLiteral("Rechnung_WW.txt"));
-    config.setFormular(FormKey::AnbotNormal, forms + QStringLiteral("Anbot.txt"));
-    config.setFormular(FormKey::AnbotAlternativ, forms + QStringLiteral("Anbot_WW.txt"));
-    config.setValue(QStringLiteral("Firmenname"), QStringLiteral("Baumeister Huber GmbH"));
-    config.setValue(QStringLiteral("Waehrung"), QStringLiteral("EUR"));
-    return config;
-}
-
-// Every position has its own text, so nothing is measured twice by accident.
-CQuabexDoc clientInvoice(int positions) {
-    CQuabexDoc doc;
-    doc.header.ww = true;
-    doc.header.fortlaufendeNummer = QStringLiteral("2024/0815");
-    doc.header.datum = QDate(2024, 3, 18);
-    doc.header.kopf = QStringLiteral("Wiener Wohnen;Postfach 1;1030 Wien");
-    doc.header.mwst = QStringLiteral("20");
-    doc.header.spezialinfo = {QStringLiteral("12/34/T"), QStringLiteral("01.03.2024"),
-                              QStringLiteral("123456/12/34/T"), QStringLiteral("A12B"), QString()};
-    double total = 0;
-    for (int i = 0; i < positions; ++i) {
-        Row row(RowType::Position);
-        row.set(Col::Pos, QStringLiteral("%1.%2")
-                              .arg(1 + i / 100, 2, 10, QLatin1Char('0'))
-                              .arg(1010 + i % 100 * 10));
-        row.set(Col::Anzahl, NumberText::format(1 + i % 17, 3));
-        row.set(Col::Einheit, QStringLiteral("m2"));
-        row.set(Col::Text, i % 4 == 0
-                               ? QStringLiteral("Position %1: Ziegelmauerwerk 25 cm aus "
-                                                "Hochlochziegeln, einschließlich Mörtel, Gerüstung "
-                                                "bis 3,2 m Arbeitshöhe und Reinigung")
-                                     .arg(i)
-                               : QStringLiteral("Position %1: Innenputz zweilagig").arg(i));
-        row.set(Col::Lohn, QStringLiteral("12.50"));
-        row.set(Col::Sonstiges, QStringLiteral("3.25"));
-        row.set(Col::EHPreis, QStringLiteral("15.75"));
-        const double amount = (1 + i % 17) * 15.75;
-        total += amount;
-        row.set(Col::Gesamt, NumberText::format(amount, 2));
-        row.set(Col::RabattLohn, QStringLiteral("10.00"));
-        row.set(Col::RabattSonstiges, QStringLiteral("5.00"));
-        row.set(Col::Rabattgruppe, QStringLiteral("12345"));
-        doc.appendRow(row);
-    }
-    Row surcharge = Row::structural(RowType::Abschlag);
-    surcharge.set(Col::Text, QStringLiteral("Abschlaggruppe 12345"));
-    doc.appendRow(surcharge);
-    Row sum = Row::structural(RowType::Endsumme);
-    sum.set(Col::Gesamt, NumberText::format(total, 2));
-    doc.appendRow(sum);
+// The invoice as a window holds it: calculated, with its surcharge lines.
+CQuabexDoc calculatedInvoice(const ConfigStore& config) {
+    CQuabexDoc doc = BenchDocuments::clientInvoice(config);
+    SilentPrompts prompts;
+    DocumentEditor(doc, EditorContext{config, prompts, nullptr, nullptr}).recalculate();
     return doc;
 }
 
@@ -91,9 +33,9 @@ int positionRowNear(const CQuabexDoc& doc, int index) {
 // The layout as the editor runs it after changing the text of one row.
 static void BM_LayoutAfterOneEdit(benchmark::State& state) {
     QTemporaryDir dir;
-    const ConfigStore config = sampleConfig(dir);
+    const ConfigStore config = BenchDocuments::workspaceConfig(dir);
     SilentPrompts prompts;
-    CQuabexDoc doc = clientInvoice(2000);
+    CQuabexDoc doc = calculatedInvoice(config);
     FormPageLayouter layouter(config, prompts);
     layouter.layout(doc);
     int edit = 0;
@@ -109,9 +51,9 @@ BENCHMARK(BM_LayoutAfterOneEdit)->Unit(benchmark::kMillisecond);
 // The first layout of a freshly opened document: device, fonts, every text.
 static void BM_LayoutCold(benchmark::State& state) {
     QTemporaryDir dir;
-    const ConfigStore config = sampleConfig(dir);
+    const ConfigStore config = BenchDocuments::workspaceConfig(dir);
     SilentPrompts prompts;
-    const CQuabexDoc original = clientInvoice(2000);
+    const CQuabexDoc original = calculatedInvoice(config);
     for (auto _ : state) {
         state.PauseTiming();
         CQuabexDoc doc = original;
@@ -125,9 +67,9 @@ BENCHMARK(BM_LayoutCold)->Unit(benchmark::kMillisecond);
 
 static void BM_WriteWholeDocumentAsPdf(benchmark::State& state) {
     QTemporaryDir dir;
-    const ConfigStore config = sampleConfig(dir);
+    const ConfigStore config = BenchDocuments::workspaceConfig(dir);
     SilentPrompts prompts;
-    CQuabexDoc doc = clientInvoice(2000);
+    CQuabexDoc doc = calculatedInvoice(config);
     FormPageLayouter(config, prompts).layout(doc);
     const QString file = dir.filePath(QStringLiteral("rechnung.pdf"));
     for (auto _ : state) {

@@ -69,8 +69,20 @@ QString formatInt(long long value) {
     return QString::number(value);
 }
 
+// The text as Latin-1 bytes without allocating for the usual short cells;
+// any other character ends a number anyway.
+static std::string latin1(const QString& text) {
+    std::string bytes;
+    bytes.resize(static_cast<size_t>(text.size()));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        bytes[static_cast<size_t>(i)] = c < 0x80 ? static_cast<char>(c) : '\x7f';
+    }
+    return bytes;
+}
+
 double read(const QString& text) {
-    const std::string s = text.toStdString();
+    const std::string s = latin1(text);
     size_t pos = 0;
     while (pos < s.size() && isBlank(s[pos])) {
         ++pos;
@@ -92,7 +104,7 @@ double read(const QString& text) {
 }
 
 long long readInt(const QString& text) {
-    const std::string s = text.toStdString();
+    const std::string s = latin1(text);
     size_t pos = 0;
     while (pos < s.size() && isBlank(s[pos])) {
         ++pos;

@@ -4,6 +4,7 @@
 #include <QLatin1String>
 #include <QList>
 #include <QString>
+#include <QtGlobal>
 #include <array>
 
 // The columns of a row, named after their headings. Column 0 is empty.
@@ -50,13 +51,21 @@ struct Row {
     const QString& cell(int column) const { return cells[static_cast<size_t>(column)]; }
     void set(int column, const QString& text) { cells[static_cast<size_t>(column)] = text; }
     const QString& type() const { return cells[Col::Typ]; }
-    bool is(QLatin1String type) const { return cells[Col::Typ] == type; }
+    bool is(QLatin1String type) const {
+        // One letter each: compared directly, as this runs for every row of every calculation.
+        const QString& own = cells[Col::Typ];
+        return own.size() == type.size() &&
+               (own.isEmpty() || own.front() == QLatin1Char(type.front()));
+    }
 
     // A structural row (subtotal, final sum, page break): "-" in columns 2 to 9.
     static Row structural(QLatin1String type);
 
     bool operator==(const Row& other) const = default;
 };
+
+// Rows move as plain memory when the list inserts or removes in its middle.
+Q_DECLARE_TYPEINFO(Row, Q_RELOCATABLE_TYPE);
 
 // The six parts of the period of execution as typed: day, month, year of
 // the start and of the end.

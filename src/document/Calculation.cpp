@@ -1,5 +1,6 @@
 #include "document/Calculation.h"
 
+#include <QHash>
 #include <QList>
 #include <optional>
 
@@ -34,44 +35,47 @@ struct Group {
 };
 
 // The surcharge groups and the bases of the cost index, gathered over the
-// position rows. A new group goes to the front of the list.
+// position rows. The list of groups runs from the newest to the oldest: a new
+// group goes to its front.
 struct Bases {
-    QList<Group> groups;
     double wageTotal = 0.0;
     double otherTotal = 0.0;
+
+    QList<Group> groups() const { return QList<Group>(byAge_.crbegin(), byAge_.crend()); }
 
     void offer(const QString& name, double wageRate, double otherRate, double wageBase,
                double otherBase) {
         if (wageRate == 0.0 && otherRate == 0.0) {
             return;
         }
-        for (Group& group : groups) {
-            if (group.name == name) {
-                group.wageBase += wageBase;
-                group.otherBase += otherBase;
-                return;
-            }
+        const auto found = index_.constFind(name);
+        if (found != index_.constEnd()) {
+            Group& group = byAge_[*found];
+            group.wageBase += wageBase;
+            group.otherBase += otherBase;
+            return;
         }
-        groups.prepend(Group{name, wageRate, otherRate, wageBase, otherBase});
+        index_.insert(name, byAge_.size());
+        byAge_.append(Group{name, wageRate, otherRate, wageBase, otherBase});
     }
 
     void addPositions(const CQuabexDoc& doc) {
-        for (int r = 0; r < doc.rowCount(); ++r) {
-            if (doc.rowType(r) != RowType::Position) {
+        for (const Row& row : doc.rows) {
+            if (!row.is(RowType::Position)) {
                 continue;
             }
-            const double quantity = cellNumber(doc, r, Col::Anzahl);
-            const double wage = cellNumber(doc, r, Col::Lohn);
-            const double other = cellNumber(doc, r, Col::Sonstiges);
-            const QString group = doc.cell(r, Col::Rabattgruppe);
+            const double quantity = read(row.cell(Col::Anzahl));
+            const double wage = read(row.cell(Col::Lohn));
+            const double other = read(row.cell(Col::Sonstiges));
+            const QString& group = row.cell(Col::Rabattgruppe);
             if (!group.isEmpty()) {
-                offer(group, cellNumber(doc, r, Col::RabattLohn),
-                      cellNumber(doc, r, Col::RabattSonstiges), quantity * wage, quantity * other);
+                offer(group, read(row.cell(Col::RabattLohn)), read(row.cell(Col::RabattSonstiges)),
+                      quantity * wage, quantity * other);
             }
-            if (doc.cell(r, Col::Lohn) != QLatin1String("-")) {
+            if (row.cell(Col::Lohn) != QLatin1String("-")) {
                 wageTotal += quantity * wage;
             }
-            if (doc.cell(r, Col::Sonstiges) != QLatin1String("-")) {
+            if (row.cell(Col::Sonstiges) != QLatin1String("-")) {
                 otherTotal += quantity * other;
             }
         }
@@ -80,11 +84,15 @@ struct Bases {
     // What the groups take off: the wage and other-cost totals fall by the
     // groups' amounts.
     void takeGroupsFromTotals() {
-        for (const Group& group : groups) {
+        for (const Group& group : byAge_) {
             wageTotal -= group.wageAmount();
             otherTotal -= group.otherAmount();
         }
     }
+
+  private:
+    QList<Group> byAge_;  // oldest first
+    QHash<QString, qsizetype> index_;
 };
 
 int priceReductionFor(const CQuabexDoc& doc, int finalSum) {
@@ -147,7 +155,7 @@ void buildClientRows(CQuabexDoc& doc, EditorContext& context) {
         }
         const int reduction = priceReductionFor(doc, i);
         bases.addPositions(doc);
-        for (const Group& group : bases.groups) {
+        for (const Group& group : bases.groups()) {
             doc.insertRow(i++, groupRow(group, kdGt));
             bases.wageTotal -= group.wageAmount();
             bases.otherTotal -= group.otherAmount();
@@ -178,15 +186,15 @@ double runningPass(CQuabexDoc& doc) {
     double running = 0.0;
     double block = 0.0;
     for (int r = 0; r < doc.rowCount(); ++r) {
-        const QString type = doc.rowType(r);
-        if (type == RowType::Position || type == RowType::Abschlag) {
+        const Row& row = doc.rows.at(r);
+        if (row.is(RowType::Position) || row.is(RowType::Abschlag)) {
             const double amount = cellNumber(doc, r, Col::Gesamt);
             running += amount;
             block += amount;
-        } else if (type == RowType::Zwischensumme) {
+        } else if (row.is(RowType::Zwischensumme)) {
             doc.setCell(r, Col::Gesamt, format(block, 2));
             block = 0.0;
-        } else if (type == RowType::Preisnachlass) {
+        } else if (row.is(RowType::Preisnachlass)) {
             const QString rateText = doc.cell(r, Col::Anzahl);
             const QString amountText = format(-(running * read(rateText) / 100.0), 2);
             doc.setCell(r, Col::Gesamt, amountText);
@@ -197,9 +205,9 @@ double runningPass(CQuabexDoc& doc) {
             // of the amounts on the paper.
             running += read(amountText);
             block += read(amountText);
-        } else if (type == RowType::ManuellerUmbruch || type == RowType::AutoUmbruch) {
+        } else if (row.is(RowType::ManuellerUmbruch) || row.is(RowType::AutoUmbruch)) {
             doc.setCell(r, Col::Gesamt, format(running, 2));
-        } else if (type == RowType::Endsumme) {
+        } else if (row.is(RowType::Endsumme)) {
             doc.setCell(r, Col::Gesamt, format(running, 2));
             block = 0.0;
         }
@@ -216,7 +224,7 @@ double interimNet(const CQuabexDoc& doc, double running) {
     Bases bases;
     bases.addPositions(doc);
     double net = running;
-    for (const Group& group : bases.groups) {
+    for (const Group& group : bases.groups()) {
         net -= group.wageAmount();
         net -= group.otherAmount();
     }
