@@ -353,6 +353,22 @@ TEST_F(EditorTest, InvoiceFromAnOrder) {
     EXPECT_EQ(h.baustelle, QStringLiteral("10., Hauptstraße 1 "));
 }
 
+TEST_F(EditorTest, LoadedPositionIsAppendedWithItsTotal) {
+    dialogs.onLoadPosition(LoadedPosition{"P", "2.500", "m2", "12.00", "8.00", "20.00", "Estrich"});
+    dialogs.onLoadPosition(LoadedPosition{"N", "3.000", "Prozent", "-", "-", "-", "Nachlass"});
+    dialogs.onLoadPosition(std::nullopt);
+    DocumentEditor e = editor();
+    e.loadPosition();
+    e.loadPosition();
+    e.loadPosition();
+    ASSERT_EQ(doc.formatierungen(), QStringLiteral("PN"));
+    const QStringList first(doc.rows.at(0).cells.begin() + 1, doc.rows.at(0).cells.begin() + 10);
+    EXPECT_EQ(first,
+              (QStringList{"P", "", "2.500", "m2", "Estrich", "12.00", "8.00", "20.00", "50.00"}));
+    EXPECT_EQ(doc.cell(1, Col::Gesamt), QStringLiteral("-1.50"));  // the reduction, computed
+    EXPECT_TRUE(doc.modified);
+}
+
 TEST_F(EditorTest, PrintingAsksForTheMissingFinalSum) {
     doc.rows = {total("10.00")};
     prompts.answerYesNo(true);

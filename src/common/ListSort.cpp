@@ -17,9 +17,11 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// A text of the sorted column, prepared once for all its comparisons.
+// A text of the sorted column, prepared once for all its comparisons. The
+// bytes live in a list of their own, so exchanging keys is cheap.
 struct Key {
-    QByteArray bytes;  // Windows-1252
+    const char* bytes = nullptr;  // Windows-1252
+    qsizetype size = 0;
     bool number = false;
     double value = 0.0;
 };
@@ -31,46 +33,65 @@ bool countsAsNumber(const QByteArray& bytes, Variant variant) {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return isDigit(c) || c == '.'; });
 }
 
-Key prepare(const QString& text, Variant variant) {
-    Key key;
-    key.bytes = TextFile::encode(text);
-    key.number = countsAsNumber(key.bytes, variant);
-    if (variant == Variant::Plus2 && key.number) {
-        key.value = NumberText::read(text);
+// The keys of the texts; `storage` keeps their bytes.
+std::vector<Key> prepare(const QStringList& texts, Variant variant, QList<QByteArray>& storage) {
+    storage.clear();
+    storage.reserve(texts.size());
+    std::vector<Key> keys;
+    keys.reserve(texts.size());
+    for (const QString& text : texts) {
+        storage.append(TextFile::encode(text));
+        const QByteArray& bytes = storage.last();
+        Key key;
+        key.bytes = bytes.constData();
+        key.size = bytes.size();
+        key.number = countsAsNumber(bytes, variant);
+        if (variant == Variant::Plus2 && key.number) {
+            key.value = NumberText::read(text);
+        }
+        keys.push_back(key);
     }
-    return key;
+    return keys;
 }
 
-unsigned char byteAt(const QByteArray& bytes, qsizetype i) {
-    return static_cast<unsigned char>(bytes.at(i));
+// The first difference of two byte runs of the same length, as unsigned
+// bytes: above 0 when a is greater. Short texts make a plain loop quicker
+// than memcmp.
+int compareRun(const char* a, const char* b, qsizetype length) {
+    for (qsizetype i = 0; i < length; ++i) {
+        if (a[i] != b[i]) {
+            return static_cast<unsigned char>(a[i]) > static_cast<unsigned char>(b[i]) ? 1 : -1;
+        }
+    }
+    return 0;
 }
 
 // Byte by byte up to the first difference; a text that is the beginning of
 // the other comes first.
-bool bytesGreater(const QByteArray& a, const QByteArray& b) {
-    const qsizetype common = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        if (byteAt(a, i) != byteAt(b, i)) {
-            return byteAt(a, i) > byteAt(b, i);
-        }
-    }
-    return a.size() > b.size();
+bool bytesGreater(const Key& a, const Key& b) {
+    const int c = compareRun(a.bytes, b.bytes, std::min(a.size, b.size));
+    return c != 0 ? c > 0 : a.size > b.size;
 }
 
 // Both texts padded on the left with "0" to the same length, so 9 and 10
 // compare as 09 and 10.
-bool paddedGreater(const QByteArray& a, const QByteArray& b) {
-    const qsizetype length = std::max(a.size(), b.size());
-    const qsizetype padA = length - a.size();
-    const qsizetype padB = length - b.size();
-    for (qsizetype i = 0; i < length; ++i) {
-        const unsigned char ca = i < padA ? '0' : byteAt(a, i - padA);
-        const unsigned char cb = i < padB ? '0' : byteAt(b, i - padB);
-        if (ca != cb) {
-            return ca > cb;
+bool paddedGreater(const Key& a, const Key& b) {
+    if (a.size >= b.size) {
+        const qsizetype pad = a.size - b.size;
+        for (qsizetype i = 0; i < pad; ++i) {
+            if (a.bytes[i] != '0') {
+                return static_cast<unsigned char>(a.bytes[i]) > '0';
+            }
+        }
+        return compareRun(a.bytes + pad, b.bytes, b.size) > 0;
+    }
+    const qsizetype pad = b.size - a.size;
+    for (qsizetype i = 0; i < pad; ++i) {
+        if (b.bytes[i] != '0') {
+            return '0' > static_cast<unsigned char>(b.bytes[i]);
         }
     }
-    return false;
+    return compareRun(a.bytes, b.bytes + pad, a.size) > 0;
 }
 
 // Whether the extreme text A is greater than the candidate B. Only A's kind
@@ -78,12 +99,12 @@ bool paddedGreater(const QByteArray& a, const QByteArray& b) {
 // texts has no consistent order.
 bool greater(const Key& a, const Key& b, Variant variant) {
     if (variant == Variant::Plus) {
-        return a.number ? paddedGreater(a.bytes, b.bytes) : bytesGreater(a.bytes, b.bytes);
+        return a.number ? paddedGreater(a, b) : bytesGreater(a, b);
     }
     if (a.number && b.number) {
         return a.value > b.value;
     }
-    return bytesGreater(a.bytes, b.bytes);
+    return bytesGreater(a, b);
 }
 
 bool candidateFirst(const Key& extreme, const Key& candidate, bool ascending, Variant variant) {
@@ -150,16 +171,14 @@ QList<int> rankedSort(const std::vector<Key>& keys, bool ascending, Variant vari
 }  // namespace
 
 bool comesFirst(const QString& extreme, const QString& candidate, bool ascending, Variant variant) {
-    return candidateFirst(prepare(extreme, variant), prepare(candidate, variant), ascending,
-                          variant);
+    QList<QByteArray> storage;
+    const std::vector<Key> keys = prepare({extreme, candidate}, variant, storage);
+    return candidateFirst(keys[0], keys[1], ascending, variant);
 }
 
 QList<int> sortedOrder(const QStringList& texts, bool ascending, Variant variant) {
-    std::vector<Key> keys;
-    keys.reserve(texts.size());
-    for (const QString& text : texts) {
-        keys.push_back(prepare(text, variant));
-    }
+    QList<QByteArray> storage;
+    std::vector<Key> keys = prepare(texts, variant, storage);
     const auto numbers =
         std::count_if(keys.begin(), keys.end(), [](const Key& k) { return k.number; });
     const bool consistent = numbers == 0 || numbers == static_cast<qsizetype>(keys.size());

@@ -191,6 +191,17 @@ void DocumentEditor::manualPageBreak() {
     afterRowChange();
 }
 
+void DocumentEditor::loadPosition() {
+    clientFieldCheck();
+    const std::optional<LoadedPosition> taken =
+        context_.dialogs ? context_.dialogs->loadPosition() : std::nullopt;
+    if (!taken) {
+        return;
+    }
+    appendLoadedPosition(taken->positionstyp, taken->anzahl, taken->einheit, taken->positionstext,
+                         taken->lohn, taken->sonstiges, taken->einheitspreis);
+}
+
 void DocumentEditor::appendLoadedPosition(const QString& type, const QString& anzahl,
                                           const QString& einheit, const QString& text,
                                           const QString& lohn, const QString& sonstiges,

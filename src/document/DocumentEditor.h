@@ -34,6 +34,10 @@ class DocumentEditor {
     // Double click on a row: text and position rows open their dialog.
     void editRow(int row);
 
+    // "Position laden": a row of a stored document, chosen in its dialog, is
+    // appended.
+    void loadPosition();
+
     // Appends a position row as the load-position command takes it over.
     void appendLoadedPosition(const QString& type, const QString& anzahl, const QString& einheit,
                               const QString& text, const QString& lohn, const QString& sonstiges,

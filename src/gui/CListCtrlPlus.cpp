@@ -5,6 +5,7 @@
 #include <QPolygon>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace {
 
@@ -135,6 +136,9 @@ ReportList::ReportList(ListSort::Variant variant, QWidget* parent)
 void ReportList::useHeader(ReportHeader* header) {
     header_ = header;
     setHeader(header);
+    // The tree view sets these from its own sorting, which stays off.
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(false);
     connect(header, &QHeaderView::sectionClicked, this, &ReportList::headingClicked);
 }
 

@@ -703,9 +703,8 @@ QList<int> CQuabexView::editingCommands() {
 }
 
 bool CQuabexView::isCommandAvailable(int commandId) {
-    // Combinations and loading earlier positions come with their catalogs.
-    return editingCommands().contains(commandId) && commandId != CommandId::NewCombination &&
-           commandId != CommandId::LoadPosition;
+    // Combinations come with their catalog.
+    return editingCommands().contains(commandId) && commandId != CommandId::NewCombination;
 }
 
 void CQuabexView::perform(const std::function<void()>& step) {
@@ -757,6 +756,9 @@ void CQuabexView::runCommand(int commandId) {
                 break;
             case RowDown:
                 editor_.rowDown();
+                break;
+            case LoadPosition:
+                editor_.loadPosition();
                 break;
             default:
                 break;

@@ -234,7 +234,7 @@ TEST_F(DocumentWindowTest, ToolTipsListAndUnavailableCommands) {
         {CommandId::FinalSum, "Endsumme (Alt + S)", true},
         {CommandId::Subtotal, "Zwischensumme (Alt + Z)", true},
         {CommandId::PriceReduction, "Preisnachlass (Alt + N)", true},
-        {CommandId::LoadPosition, "Position laden (Alt + L)", false},
+        {CommandId::LoadPosition, "Position laden (Alt + L)", true},
         {CommandId::PageBreak, "Manueller Seitenumbruch (Alt + M)", true},
         {CommandId::DeleteRow, "markierte Position löschen (Alt + D)", true},
         {CommandId::RowUp, "Position hinauf schieben (Alt + Pfeil hinauf)", true},
