@@ -369,6 +369,33 @@ TEST_F(EditorTest, LoadedPositionIsAppendedWithItsTotal) {
     EXPECT_TRUE(doc.modified);
 }
 
+TEST_F(EditorTest, CreateDocumentFromAStoredOrder) {
+    {
+        DbConnection c(config.databasePath());
+        c.exec(QStringLiteral(
+            "INSERT INTO AuftragslisteWW (Auftragsnummer, KD, GT, Auftragskennzahl, Adresse, PLZ, "
+            "Auftragsdatum, Arbeitsbeginn, Verantwortlicher, Auftragssumme) VALUES "
+            "('654321/12/3/T', 12, 3, '1234567-003-012', 'Hauptstraße 1', 1100, '2010-02-01', "
+            "'2010-02-08', 'Ing. Berger', 1234.9)"));
+    }
+    CQuabexDoc fromOrder;
+    DocumentType::initializeNew(fromOrder, config);
+    DocumentType::createFromOrder(fromOrder, config, 1);
+    EXPECT_EQ(fromOrder.header.spezialinfo[0], QStringLiteral("12/3/T"));
+    EXPECT_EQ(fromOrder.header.auftragssumme, QStringLiteral("1234"));
+    EXPECT_EQ(fromOrder.header.baustelle, QStringLiteral("10., Hauptstraße 1 "));
+    EXPECT_EQ(fromOrder.header.arbeitsbeginn, QStringLiteral("08.02.2010"));
+    EXPECT_TRUE(fromOrder.header.ww);
+    EXPECT_EQ(fromOrder.title(), QStringLiteral("Rechnung "));
+
+    // An order that is gone: an empty invoice.
+    CQuabexDoc gone;
+    DocumentType::initializeNew(gone, config);
+    DocumentType::createFromOrder(gone, config, 99);
+    EXPECT_EQ(gone.header.spezialinfo[2], QString());
+    EXPECT_TRUE(gone.header.rechnung);
+}
+
 TEST_F(EditorTest, PrintingAsksForTheMissingFinalSum) {
     doc.rows = {total("10.00")};
     prompts.answerYesNo(true);

@@ -47,6 +47,19 @@ void fillFromOrder(CQuabexDoc& doc, const OrderEntry& order) {
                   QStringLiteral("., ") + order.adresse + QLatin1Char(' ');
 }
 
+void createFromOrder(CQuabexDoc& doc, const ConfigStore& config, int orderIndex) {
+    doc.header.rechnung = true;
+    doc.header.anbot = false;
+    doc.header.ueberschrift = QStringLiteral("Rechnung");
+    {
+        ClientCatalog catalog(config.databasePath());
+        if (const std::optional<OrderEntry> order = catalog.order(orderIndex)) {
+            fillFromOrder(doc, *order);
+        }
+    }
+    applyDocumentType(doc);
+}
+
 namespace {
 // The value of the leading decimal digits; 0 when there are none.
 long long leadingDigits(const QString& text) {

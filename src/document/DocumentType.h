@@ -21,6 +21,11 @@ void initializeNew(CQuabexDoc& doc, const ConfigStore& config);
 // The header of a new invoice filled from one of the client's orders.
 void fillFromOrder(CQuabexDoc& doc, const OrderEntry& order);
 
+// A new document made an invoice and filled from the order with this Index
+// in AuftragslisteWW; an order that no longer exists leaves it an empty
+// invoice. Throws DbError.
+void createFromOrder(CQuabexDoc& doc, const ConfigStore& config, int orderIndex);
+
 // The object code and the site suffix taken from the order code
 // (Spezialinfo4), e.g. 1234567-003-012: object 12-34,567, district "34",
 // staircase 3, door 12. Nothing when the code has 7 characters or fewer.

@@ -829,6 +829,11 @@ bool CQuabexView::openStored() {
     return loaded;
 }
 
+void CQuabexView::fillFromOrder(int orderIndex) {
+    perform([this, orderIndex] { DocumentType::createFromOrder(doc_, config_, orderIndex); });
+    Q_EMIT statusChanged();
+}
+
 FormFileReader& CQuabexView::formReader() {
     if (auto* formLayouter = dynamic_cast<FormPageLayouter*>(layouter_.get())) {
         return formLayouter->reader();

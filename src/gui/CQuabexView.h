@@ -68,6 +68,8 @@ class CQuabexView : public QWidget {
     // Lets the user choose a stored document and loads it; false when the
     // choice was cancelled (the window keeps its new invoice).
     bool openStored();
+    // Fills the new invoice from one of the client's orders.
+    void fillFromOrder(int orderIndex);
 
     // Printing: the question about a missing final sum, then the print
     // dialog (pages 1 to the last page), the preview, or a PDF file.

@@ -146,6 +146,12 @@ CChildFrame* DocumentWindows::openDocument() {
     return window;
 }
 
+CChildFrame* DocumentWindows::createDocumentFromOrder(int orderIndex) {
+    CChildFrame* window = newDocument();
+    window->view()->fillFromOrder(orderIndex);
+    return window;
+}
+
 CQuabexView* DocumentWindows::activeView() const {
     auto* window = qobject_cast<CChildFrame*>(frame_.mdiArea()->activeSubWindow());
     return window ? window->view() : nullptr;

@@ -43,6 +43,8 @@ class DocumentWindows : public QObject {
     // "Öffnen": a new window into which a stored document is loaded; when
     // the choice is cancelled the window stays as a new invoice.
     CChildFrame* openDocument();
+    // "Rechnung schreiben" of the orders list: a new invoice filled from the order.
+    CChildFrame* createDocumentFromOrder(int orderIndex);
 
     CQuabexView* activeView() const;
 
