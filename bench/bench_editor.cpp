@@ -2,8 +2,10 @@
 // subtotals and 10 manual page breaks. One recalculation, and one editing
 // command (append a position, with its recalculation).
 #include <benchmark/benchmark.h>
+
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include "BenchMain.h"
 
 #include "BenchDocuments.h"
 #include "document/DocumentDialogs.h"
@@ -67,11 +69,4 @@ BENCHMARK(BM_AppendPosition)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+KESTROVAN_BENCHMARK_MAIN()

@@ -1,9 +1,11 @@
 // The load dialog on a large database: the search it runs on opening, the
 // search with "Alle anzeigen", and the heading-click sort of a long list.
 #include <benchmark/benchmark.h>
+
 #include <QCoreApplication>
 #include <QDate>
 #include <QTemporaryDir>
+#include "BenchMain.h"
 
 #include "catalogs/DocumentSearch.h"
 #include "common/ListSort.h"
@@ -77,10 +79,4 @@ BENCHMARK(BM_SortColumn)
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+KESTROVAN_BENCHMARK_MAIN()

@@ -1,8 +1,10 @@
 // The full migration on a database that is already current: it runs every
 // time a document window opens.
 #include <benchmark/benchmark.h>
+
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include "BenchMain.h"
 
 #include "db/DbConnection.h"
 #include "db/Migration.h"
@@ -31,10 +33,4 @@ static void BM_OpenConnection(benchmark::State& state) {
 }
 BENCHMARK(BM_OpenConnection)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+KESTROVAN_BENCHMARK_MAIN()

@@ -1,8 +1,10 @@
 // Page layout and PDF output of a client invoice of 2,000 positions: the
 // layout runs after every edit, so it has to stay fast on long documents.
 #include <benchmark/benchmark.h>
+
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include "BenchMain.h"
 
 #include "BenchDocuments.h"
 #include "document/DocumentEditor.h"
@@ -83,11 +85,4 @@ static void BM_WriteWholeDocumentAsPdf(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteWholeDocumentAsPdf)->Unit(benchmark::kMillisecond);
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+KESTROVAN_BENCHMARK_MAIN()

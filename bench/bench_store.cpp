@@ -1,6 +1,8 @@
 // Saving (overwrite) and loading the large client invoice.
 #include <benchmark/benchmark.h>
+
 #include <QGuiApplication>
+#include "BenchMain.h"
 
 #include "BenchDocuments.h"
 #include "document/DocumentEditor.h"
@@ -47,11 +49,4 @@ BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+KESTROVAN_BENCHMARK_MAIN()

@@ -148,6 +148,32 @@ QAction* CMainFrame::addEntry(QMenu* menu, int commandId, const QString& text) {
     return action;
 }
 
+// Ansicht, Konfiguration, Verbindung and Statistik stand in both menus; only
+// the settings entry is named differently.
+void CMainFrame::addSharedMenus(QList<QMenu*>& menus, const QString& settingsText) {
+    using namespace CommandId;
+    QMenu* view = addMenu(menus, QStringLiteral("&Ansicht"));
+    addEntry(view, ViewToolbar, QStringLiteral("&Symbolleiste"));
+    addEntry(view, ViewStatusBar, QStringLiteral("S&tatusleiste"));
+
+    QMenu* config = addMenu(menus, QStringLiteral("&Konfiguration"));
+    addEntry(config, Settings, settingsText);
+    addEntry(config, Forms, QStringLiteral("Formulare"));
+    addEntry(config, Labels, QStringLiteral("Beschriftung Zusatzinformationen"));
+
+    QMenu* connection = addMenu(menus, QStringLiteral("&Verbindung"));
+    addEntry(connection, DataTransfer, QStringLiteral("Datenübertragung öffnen"));
+
+    QMenu* statistics = addMenu(menus, QStringLiteral("&Statistik"));
+    addEntry(statistics, TurnoverStatistics, QStringLiteral("Umsatzstatistik"));
+    addEntry(statistics, ArticleStatistics, QStringLiteral("Artikelstatistik"));
+}
+
+void CMainFrame::addHelpMenu(QList<QMenu*>& menus) {
+    QMenu* help = addMenu(menus, QStringLiteral("&?"));
+    addEntry(help, CommandId::AppAbout, QStringLiteral("Inf&o über Kestrovan..."));
+}
+
 void CMainFrame::createMenus() {
     using namespace CommandId;
     // Menu 128: no document window is active.
@@ -161,24 +187,8 @@ void CMainFrame::createMenus() {
         file->addSeparator();
         addEntry(file, AppExit, QStringLiteral("&Beenden"));
 
-        QMenu* view = addMenu(menus128_, QStringLiteral("&Ansicht"));
-        addEntry(view, ViewToolbar, QStringLiteral("&Symbolleiste"));
-        addEntry(view, ViewStatusBar, QStringLiteral("S&tatusleiste"));
-
-        QMenu* config = addMenu(menus128_, QStringLiteral("&Konfiguration"));
-        addEntry(config, Settings, QStringLiteral("Ressourcen"));
-        addEntry(config, Forms, QStringLiteral("Formulare"));
-        addEntry(config, Labels, QStringLiteral("Beschriftung Zusatzinformationen"));
-
-        QMenu* connection = addMenu(menus128_, QStringLiteral("&Verbindung"));
-        addEntry(connection, DataTransfer, QStringLiteral("Datenübertragung öffnen"));
-
-        QMenu* statistics = addMenu(menus128_, QStringLiteral("&Statistik"));
-        addEntry(statistics, TurnoverStatistics, QStringLiteral("Umsatzstatistik"));
-        addEntry(statistics, ArticleStatistics, QStringLiteral("Artikelstatistik"));
-
-        QMenu* help = addMenu(menus128_, QStringLiteral("&?"));
-        addEntry(help, AppAbout, QStringLiteral("Inf&o über Kestrovan..."));
+        addSharedMenus(menus128_, QStringLiteral("Ressourcen"));
+        addHelpMenu(menus128_);
     }
     // Menu 129: a document window is active.
     {
@@ -215,21 +225,7 @@ void CMainFrame::createMenus() {
         addEntry(edit, RowUp, QStringLiteral("Zeile hinauf verschieben\tAlt + Pfeil hinauf"));
         addEntry(edit, RowDown, QStringLiteral("Zeile hinunter verschieben\tAlt + Pfeil hinunter"));
 
-        QMenu* view = addMenu(menus129_, QStringLiteral("&Ansicht"));
-        addEntry(view, ViewToolbar, QStringLiteral("&Symbolleiste"));
-        addEntry(view, ViewStatusBar, QStringLiteral("S&tatusleiste"));
-
-        QMenu* config = addMenu(menus129_, QStringLiteral("&Konfiguration"));
-        addEntry(config, Settings, QStringLiteral("Einstellungen"));
-        addEntry(config, Forms, QStringLiteral("Formulare"));
-        addEntry(config, Labels, QStringLiteral("Beschriftung Zusatzinformationen"));
-
-        QMenu* connection = addMenu(menus129_, QStringLiteral("&Verbindung"));
-        addEntry(connection, DataTransfer, QStringLiteral("Datenübertragung öffnen"));
-
-        QMenu* statistics = addMenu(menus129_, QStringLiteral("&Statistik"));
-        addEntry(statistics, TurnoverStatistics, QStringLiteral("Umsatzstatistik"));
-        addEntry(statistics, ArticleStatistics, QStringLiteral("Artikelstatistik"));
+        addSharedMenus(menus129_, QStringLiteral("Einstellungen"));
 
         windowMenu_ = addMenu(menus129_, QStringLiteral("&Fenster"));
         addEntry(windowMenu_, WindowNew, QStringLiteral("Neues &Fenster"));
@@ -239,8 +235,7 @@ void CMainFrame::createMenus() {
         windowListSeparator_ = windowMenu_->addSeparator();
         connect(windowMenu_, &QMenu::aboutToShow, this, [this]() { fillWindowList(windowMenu_); });
 
-        QMenu* help = addMenu(menus129_, QStringLiteral("&?"));
-        addEntry(help, AppAbout, QStringLiteral("Inf&o über Kestrovan..."));
+        addHelpMenu(menus129_);
     }
     for (QAction* action :
          commandActions(CommandId::ViewToolbar) + commandActions(CommandId::ViewStatusBar)) {

@@ -87,6 +87,8 @@ class CMainFrame : public QMainWindow {
     void connectFrameCommands();
     QAction* addEntry(QMenu* menu, int commandId, const QString& text);
     QMenu* addMenu(QList<QMenu*>& menus, const QString& title);
+    void addSharedMenus(QList<QMenu*>& menus, const QString& settingsText);
+    void addHelpMenu(QList<QMenu*>& menus);
     void showMenu(int menuId);
     void refreshWindowState();
     void fillWindowList(QMenu* menu);

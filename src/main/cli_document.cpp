@@ -15,8 +15,14 @@
 
 namespace {
 
-// Rows as cells 1 to 14 joined by tabs, then the three status texts.
-void printDocument(const CQuabexDoc& doc) {
+enum class Source { JsonFile, Stored, Either };
+
+// Rows as cells 1 to 14 joined by tabs, then the three status texts; or JSON.
+void printDocument(const CQuabexDoc& doc, bool asJson) {
+    if (asJson) {
+        std::fputs(DocumentJson::write(doc).constData(), stdout);
+        return;
+    }
     for (const Row& row : doc.rows) {
         QStringList cells;
         for (int column = Col::Typ; column < Col::Count; ++column) {
@@ -29,44 +35,24 @@ void printDocument(const CQuabexDoc& doc) {
     printLine(doc.status.siteSetup);
 }
 
-}  // namespace
-
-int runRecalc(CliContext& context, const QString& file, bool asJson) {
-    context.loadConfiguration();
+bool readJson(CliContext& context, const QString& file, DocumentEditor& editor) {
     QFile input(file);
     if (!input.open(QIODevice::ReadOnly)) {
         printError(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")
                        .arg(file, input.errorString()));
-        return 1;
+        return false;
     }
-    CQuabexDoc doc;
-    const QString error = DocumentJson::read(input.readAll(), doc, context.config);
+    const QString error = DocumentJson::read(input.readAll(), editor.document(), context.config);
     if (!error.isEmpty()) {
         printError(QStringLiteral("%1: %2").arg(file, error));
-        return 1;
+        return false;
     }
-    FormPageLayouter layouter(context.config, context.prompts);
-    DocumentEditor editor(doc, EditorContext{context.config, context.prompts, nullptr, &layouter});
-    try {
-        editor.recalculate();
-    } catch (const DbError& dbError) {
-        printError(dbError.text());
-        return 1;
-    }
-    if (asJson) {
-        std::fputs(DocumentJson::write(doc).constData(), stdout);
-    } else {
-        printDocument(doc);
-    }
-    return 0;
+    // Page layout and calculation, as a window runs them after a change.
+    editor.recalculate();
+    return true;
 }
 
-namespace {
-
-// The stored document of a number given on the command line, loaded as a
-// window loads it. Nothing (and a message) when there is no such document.
-bool loadStored(CliContext& context, const QString& number, CQuabexDoc& doc,
-                PageLayouter* layouter) {
+bool readStored(CliContext& context, const QString& number, DocumentEditor& editor) {
     bool ok = false;
     const int index = number.toInt(&ok);
     if (!ok || index <= 0) {
@@ -78,51 +64,104 @@ bool loadStored(CliContext& context, const QString& number, CQuabexDoc& doc,
             QStringLiteral("Es gibt kein gespeichertes Dokument mit der Nummer %1.").arg(index));
         return false;
     }
-    DocumentType::initializeNew(doc, context.config);
-    DocumentEditor editor(doc, EditorContext{context.config, context.prompts, nullptr, layouter});
+    DocumentType::initializeNew(editor.document(), context.config);
     DocumentStore::load(editor, index);
     return true;
 }
 
-}  // namespace
-
-int runShow(CliContext& context, const QString& index, bool asJson) {
-    context.loadConfiguration();
-    CQuabexDoc doc;
-    FormPageLayouter layouter(context.config, context.prompts);
+// The document of a command: a JSON file or the number of a stored document,
+// calculated with page layout as a window holds it. Problems go to stderr.
+bool readDocument(CliContext& context, const QString& source, Source kind, DocumentEditor& editor) {
+    bool isNumber = false;
+    source.toInt(&isNumber);
     try {
-        if (!loadStored(context, index, doc, &layouter)) {
-            return 1;
+        if (kind == Source::Stored || (kind == Source::Either && isNumber)) {
+            return readStored(context, source, editor);
         }
+        return readJson(context, source, editor);
     } catch (const DbError& error) {
         printError(error.text());
+        return false;
+    }
+}
+
+// One document command: the workspace's settings, the page layout on the
+// PDF device, and the editor around the document.
+struct DocumentCommand {
+    explicit DocumentCommand(CliContext& cli)
+        : context(withConfiguration(cli)),
+          layouter(context.config, context.prompts),
+          editor(doc, EditorContext{context.config, context.prompts, nullptr, &layouter}) {}
+
+    static CliContext& withConfiguration(CliContext& cli) {
+        cli.loadConfiguration();
+        return cli;
+    }
+
+    CliContext& context;
+    CQuabexDoc doc;
+    FormPageLayouter layouter;
+    DocumentEditor editor;
+};
+
+}  // namespace
+
+int runRecalc(CliContext& context, const QString& file, bool asJson) {
+    DocumentCommand command(context);
+    if (!readDocument(context, file, Source::JsonFile, command.editor)) {
         return 1;
     }
-    if (asJson) {
-        std::fputs(DocumentJson::write(doc).constData(), stdout);
-    } else {
-        printDocument(doc);
+    printDocument(command.doc, asJson);
+    return 0;
+}
+
+int runShow(CliContext& context, const QString& index, bool asJson) {
+    DocumentCommand command(context);
+    if (!readDocument(context, index, Source::Stored, command.editor)) {
+        return 1;
     }
+    printDocument(command.doc, asJson);
     return 0;
 }
 
 int runXml(CliContext& context, const QString& index, const QString& out) {
-    context.loadConfiguration();
-    CQuabexDoc doc;
-    FormPageLayouter layouter(context.config, context.prompts);
-    try {
-        if (!loadStored(context, index, doc, &layouter)) {
-            return 1;
-        }
-    } catch (const DbError& error) {
-        printError(error.text());
+    DocumentCommand command(context);
+    if (!readDocument(context, index, Source::Stored, command.editor)) {
         return 1;
     }
-    const QString written = XmlInvoice::write(doc, context.config, context.prompts, out);
+    const QString written = XmlInvoice::write(command.doc, context.config, context.prompts, out);
     if (written.isEmpty()) {
         return 1;
     }
     printLine(written);
+    return 0;
+}
+
+int runPdf(CliContext& context, const QString& source, const QString& out) {
+    DocumentCommand command(context);
+    if (!readDocument(context, source, Source::Either, command.editor)) {
+        return 1;
+    }
+    try {
+        // Printed as it is: the question about a missing final sum is answered Yes.
+        context.prompts.setYesNoAnswer(true);
+        command.editor.preparePrinting();
+    } catch (const DbError& error) {
+        printError(error.text());
+        return 1;
+    }
+    if (!command.layouter.reader().ok()) {
+        printError(QStringLiteral(
+                       "Kein PDF geschrieben: Die Formulardatei für dieses Dokument fehlt (%1).")
+                       .arg(command.layouter.reader().path(command.doc.header)));
+        return 1;
+    }
+    const QString error = PdfExport::write(command.doc, out, context.config);
+    if (!error.isEmpty()) {
+        printError(error);
+        return 1;
+    }
+    printLine(out);
     return 0;
 }
 
@@ -140,53 +179,5 @@ int runList(CliContext& context) {
         printError(error.text());
         return 1;
     }
-    return 0;
-}
-
-int runPdf(CliContext& context, const QString& source, const QString& out) {
-    context.loadConfiguration();
-    CQuabexDoc doc;
-    FormPageLayouter layouter(context.config, context.prompts);
-    DocumentEditor editor(doc, EditorContext{context.config, context.prompts, nullptr, &layouter});
-    try {
-        bool isNumber = false;
-        source.toInt(&isNumber);
-        if (isNumber) {
-            if (!loadStored(context, source, doc, &layouter)) {
-                return 1;
-            }
-        } else {
-            QFile input(source);
-            if (!input.open(QIODevice::ReadOnly)) {
-                printError(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")
-                               .arg(source, input.errorString()));
-                return 1;
-            }
-            const QString error = DocumentJson::read(input.readAll(), doc, context.config);
-            if (!error.isEmpty()) {
-                printError(QStringLiteral("%1: %2").arg(source, error));
-                return 1;
-            }
-            editor.recalculate();
-        }
-        // Printed as it is: the question about a missing final sum is answered Yes.
-        context.prompts.setYesNoAnswer(true);
-        editor.preparePrinting();
-    } catch (const DbError& error) {
-        printError(error.text());
-        return 1;
-    }
-    if (!layouter.reader().ok()) {
-        printError(QStringLiteral(
-                       "Kein PDF geschrieben: Die Formulardatei für dieses Dokument fehlt (%1).")
-                       .arg(layouter.reader().path(doc.header)));
-        return 1;
-    }
-    const QString error = PdfExport::write(doc, out, context.config);
-    if (!error.isEmpty()) {
-        printError(error);
-        return 1;
-    }
-    printLine(out);
     return 0;
 }
