@@ -3,7 +3,6 @@
 // command (append a position, with its recalculation).
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include "BenchMain.h"
 

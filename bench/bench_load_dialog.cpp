@@ -2,7 +2,6 @@
 // search with "Alle anzeigen", and the heading-click sort of a long list.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QDate>
 #include <QTemporaryDir>
 #include "BenchMain.h"

@@ -2,7 +2,6 @@
 // time a document window opens.
 #include <benchmark/benchmark.h>
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include "BenchMain.h"
 

@@ -2,7 +2,6 @@
 // layout runs after every edit, so it has to stay fast on long documents.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include "BenchMain.h"
 

@@ -1,7 +1,6 @@
 // Saving (overwrite) and loading the large client invoice.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include "BenchMain.h"
 
 #include "BenchDocuments.h"
