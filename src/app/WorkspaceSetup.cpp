@@ -7,9 +7,15 @@
 
 #include "app/ConfigFiles.h"
 #include "app/ConfigStore.h"
+#include "common/NumberText.h"
 #include "common/TextFile.h"
+#include "common/UserPrompts.h"
 #include "db/DbConnection.h"
 #include "db/Migration.h"
+#include "document/DocumentEditor.h"
+#include "document/DocumentType.h"
+#include "document/PeriodOfExecution.h"
+#include "output/DocumentStore.h"
 
 namespace WorkspaceSetup {
 
@@ -40,7 +46,7 @@ const DemoSetting kDemoSettings[] = {
     {"MWST", "20"},
     {"MWSTAlternativ", "20"},
     {"AutomatischerRabatt", "3.00"},
-    {"Ausfuellpruefung", "1"},
+    {"Ausfuellpruefung", "0"},
     {"FortlaufendeNummerVorschlagen", "1"},
     {"AutomatischeUpdates", "0"},
     {"DTPickerAktivieren", "1"},
@@ -193,6 +199,127 @@ QString writeDemoSettings(ConfigStore& store) {
 
 }  // namespace
 
+namespace {
+
+// Answers as a user who saves without further ado, and no XML file now.
+class DemoPrompts : public UserPrompts {
+  public:
+    void message(const QString&) override {}
+    bool askYesNo(const QString& text) override { return !text.startsWith(QStringLiteral("XML")); }
+    Answer askYesNoCancel(const QString&) override { return Answer::Yes; }
+    int askThreeWay(const QString&, const QString&, const QString&, const QString&) override {
+        return 0;
+    }
+};
+
+Row demoPosition(const QString& number, double quantity, const QString& unit, const QString& text,
+                 double wage, double other, const QString& group, double wageRate,
+                 double otherRate) {
+    Row row(RowType::Position);
+    row.set(Col::Pos, number);
+    row.set(Col::Anzahl, NumberText::format(quantity, 3));
+    row.set(Col::Einheit, unit);
+    row.set(Col::Text, text);
+    const bool split = wage != 0.0 || other != 0.0;
+    row.set(Col::Lohn, split ? NumberText::format(wage, 2) : QStringLiteral("-"));
+    row.set(Col::Sonstiges, split ? NumberText::format(other, 2) : QStringLiteral("-"));
+    row.set(Col::EHPreis, NumberText::format(wage + other, 2));
+    row.set(Col::Gesamt, NumberText::format(quantity * (wage + other), 2));
+    row.set(Col::RabattLohn, NumberText::format(wageRate, 2));
+    row.set(Col::RabattSonstiges, NumberText::format(otherRate, 2));
+    row.set(Col::Rabattgruppe, group);
+    return row;
+}
+
+}  // namespace
+
+// Two stored documents, so that opening, printing and the XML invoice can be
+// tried at once: an invoice to the client and a quote to a private customer.
+void storeDemoDocuments(const ConfigStore& config) {
+    DemoPrompts prompts;
+    const int year = QDate::currentDate().year();
+
+    CQuabexDoc invoice;
+    DocumentType::initializeNew(invoice, config);
+    DocumentHeader& h = invoice.header;
+    h.datum = QDate(year, 1, 28);
+    h.kunde = QStringLiteral("Dudivo Zadira Wohnbau");
+    h.indexKunde = 1;
+    invoice.customer = CustomerBlock{QStringLiteral("1"),
+                                     QStringLiteral("Firma"),
+                                     h.kunde,
+                                     QStringLiteral("Rathausplatz 3"),
+                                     QStringLiteral("1010 Wien"),
+                                     QStringLiteral("ATU11223344")};
+    h.kopf = QStringLiteral("Firma;Dudivo Zadira Wohnbau;Rathausplatz 3;1010 Wien;ATU11223344;");
+    h.baustelle = QStringLiteral("34., Leopoldauer Platz 3/3/12");
+    h.zeitraum = PeriodParts{QStringLiteral("12"), QStringLiteral("01"), QString::number(year),
+                             QStringLiteral("23"), QStringLiteral("01"), QString::number(year)};
+    h.ausfuehrungszeitraum = PeriodOfExecution::text(h.zeitraum);
+    h.spezialinfo = {QStringLiteral("12/3/T"), QStringLiteral("08.01.%1").arg(year),
+                     QStringLiteral("604711/12/3/T"), QStringLiteral("1234567-003-012"),
+                     QStringLiteral("M-2291")};
+    h.zusatzinfo = QStringLiteral("Ing. Berger");
+    h.auftragssumme = QStringLiteral("2500");
+    h.arbeitsbeginn = QStringLiteral("12.01.%1").arg(year);
+    invoice.rows = {
+        demoPosition(QStringLiteral("01.01010"), 1, QStringLiteral("PA"),
+                     QStringLiteral("Baustelleneinrichtung bis 300,00 Euro (kein Abschlag)"), 36.72,
+                     0, QStringLiteral("01.01"), 0, 0),
+        demoPosition(QStringLiteral("02.01020"), 14.5, QStringLiteral("m2"),
+                     QStringLiteral("Abbruch Fliesenbelag samt Kleber"), 14.20, 1.10,
+                     QStringLiteral("02.01"), -5, -3),
+        demoPosition(QStringLiteral("04.01010"), 22, QStringLiteral("m2"),
+                     QStringLiteral("Innenputz Kalkzement maschinell"), 12.80, 6.30,
+                     QStringLiteral("04.01"), -3, -2),
+        demoPosition(QStringLiteral("06.01010"), 14.5, QStringLiteral("m2"),
+                     QStringLiteral("Fliesen verlegen Wand"), 34.60, 8.90, QStringLiteral("06.01"),
+                     -5, -4)};
+    for (Row& row : invoice.rows) {
+        row.set(Col::KDNummer, QStringLiteral("12/3"));
+    }
+    DocumentEditor invoiceEditor(invoice, EditorContext{config, prompts, nullptr, nullptr});
+    invoiceEditor.finalSum();
+    DocumentStore::save(invoiceEditor);
+
+    CQuabexDoc quote;
+    DocumentType::initializeNew(quote, config);
+    quote.header.ww = false;
+    quote.header.rechnung = false;
+    quote.header.anbot = true;
+    DocumentType::applyDocumentType(quote);
+    quote.header.datum = QDate(year, 2, 3);
+    quote.header.kunde = QStringLiteral("Maria Steindl");
+    quote.header.indexKunde = 2;
+    quote.customer = CustomerBlock{QStringLiteral("2"),
+                                   QStringLiteral("Frau"),
+                                   quote.header.kunde,
+                                   QStringLiteral("Gartengasse 7"),
+                                   QStringLiteral("2340 Mödling"),
+                                   QString()};
+    quote.header.kopf = QStringLiteral("Frau;Maria Steindl;Gartengasse 7;2340 Mödling;;");
+    quote.header.baustelle = QStringLiteral("Einfamilienhaus Gartengasse 7");
+    quote.header.indexBaustelle = 3;
+    Row note(RowType::Text);
+    for (int c : {Col::Pos, Col::Anzahl, Col::Einheit, Col::Lohn, Col::Sonstiges, Col::EHPreis,
+                  Col::Gesamt}) {
+        note.set(c, QStringLiteral("-"));
+    }
+    note.set(Col::Text, QStringLiteral("Badezimmer im Obergeschoß"));
+    quote.rows = {
+        note,
+        demoPosition(QStringLiteral("02.01020"), 9.8, QStringLiteral("m2"),
+                     QStringLiteral("Abbruch Fliesenbelag samt Kleber"), 14.20, 1.10, QString(), 0,
+                     0),
+        demoPosition(QStringLiteral("05.01010"), 6.2, QStringLiteral("m2"),
+                     QStringLiteral("Estrich schwimmend 6 cm"), 16.40, 14.90, QString(), 0, 0),
+        demoPosition(QStringLiteral("06.01020"), 6.2, QStringLiteral("m2"),
+                     QStringLiteral("Fliesen verlegen Boden"), 31.20, 8.40, QString(), 0, 0)};
+    DocumentEditor quoteEditor(quote, EditorContext{config, prompts, nullptr, nullptr});
+    quoteEditor.finalSum();
+    DocumentStore::save(quoteEditor);
+}
+
 void fillDemoData(DbConnection& connection) {
     Transaction transaction(connection);
     for (const DemoCustomer& c : kDemoCustomers) {
@@ -318,6 +445,16 @@ Report init(const Workspace& workspace, bool demo) {
                     QStringLiteral("Demodaten eingetragen: Kunden, Baustellen, Preisliste, "
                                    "Abschlaggruppen, Baukostenindex, Objektliste"));
             }
+        }
+        if (demo && connection.created()) {
+            ConfigStore demoConfig(workspace);
+            if (const auto lines = TextFile::readLines(workspace.konfigFile())) {
+                ConfigFiles::applyKonfigLines(demoConfig, *lines);
+            }
+            storeDemoDocuments(demoConfig);
+            report.lines.append(
+                QStringLiteral("Beispieldokumente gespeichert: eine Rechnung an Dudivo Zadira "
+                               "und ein Kostenvoranschlag"));
         } else {
             Migration::run(connection, {Migration::Kind::Full, workspace.ordersFolder()});
             report.lines.append(

@@ -5,6 +5,7 @@
 
 #include "app/Workspace.h"
 
+class ConfigStore;
 class DbConnection;
 
 // Creating a new workspace: its folders, Konfig.txt with every key,
@@ -22,5 +23,8 @@ Report init(const Workspace& workspace, bool demo);
 // The demo's customers, sites, price list, surcharge groups, cost index and
 // objects, written into an empty database.
 void fillDemoData(DbConnection& connection);
+
+// Two stored example documents (an invoice to the client and a quote).
+void storeDemoDocuments(const ConfigStore& config);
 
 }  // namespace WorkspaceSetup
