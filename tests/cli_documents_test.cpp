@@ -66,8 +66,11 @@ class CliDocumentsTest : public ::testing::Test {
 TEST_F(CliDocumentsTest, ListShowXmlAndPdf) {
     const CliResult list = cli({QStringLiteral("list")});
     ASSERT_EQ(list.exitCode, 0) << list.err.toStdString();
-    EXPECT_EQ(list.out,
-              index + QStringLiteral("\tRechnung\t42\tMaria Steindl\t\t15.03.2010\t36.00\n"));
+    // The demo's two documents first, newest first; ours from 2010 last.
+    EXPECT_EQ(list.out.count(QLatin1Char('\n')), 3);
+    EXPECT_TRUE(list.out.endsWith(
+        index + QStringLiteral("\tRechnung\t42\tMaria Steindl\t\t15.03.2010\t36.00\n")))
+        << list.out.toStdString();
 
     const CliResult show = cli({QStringLiteral("show"), index});
     ASSERT_EQ(show.exitCode, 0) << show.err.toStdString();
