@@ -191,6 +191,21 @@ TEST_F(DocumentStoreTest, InsertOverwriteAndCancel) {
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Dokumente")), 2);
 }
 
+TEST_F(DocumentStoreTest, OverwritingADocumentDeletedMeanwhileStoresItAnew) {
+    CQuabexDoc doc = invoice({total("10.00"), finalSum()});
+    save(doc);
+    {
+        DbConnection c(config.databasePath());
+        c.exec(QStringLiteral("DELETE FROM Dokumente"));
+        c.exec(QStringLiteral("DELETE FROM Positionen"));
+    }
+    prompts.answerThreeWay(1);  // overwrite
+    EXPECT_EQ(save(doc), DocumentStore::SaveResult::Saved);
+    EXPECT_TRUE(prompts.shown().last().contains(QStringLiteral("als neues Dokument gespeichert")));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Dokumente")), 1);
+    EXPECT_EQ(load(doc.header.index).formatierungen(), QStringLiteral("PS"));
+}
+
 TEST_F(DocumentStoreTest, RunningNumbersPerTypeAndYear) {
     {
         DbConnection c(config.databasePath());

@@ -66,6 +66,7 @@ DocumentWindows::DocumentWindows(CMainFrame& frame) : QObject(&frame), frame_(fr
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this,
             &DocumentWindows::updateClipboardCommands);
     updateClipboardCommands();
+    enableDocumentCommands(false);
 }
 
 void DocumentWindows::installCommands() {
@@ -162,6 +163,7 @@ void DocumentWindows::windowActivated(QMdiSubWindow* window) {
     if (!child) {
         return;
     }
+    enableDocumentCommands(true);
     // Only a change of the active window counts, not the main window
     // getting the focus back after a message box.
     if (child != lastActive_) {
@@ -178,10 +180,25 @@ void DocumentWindows::showStatus(const CQuabexView* view) {
     frame_.setStatusPaneText(StatusPaneId::SiteSetup, status.siteSetup);
 }
 
+void DocumentWindows::enableDocumentCommands(bool enabled) {
+    using namespace CommandId;
+    // Toolbar buttons stay visible without a document; they only act on one.
+    QList<int> commands = {FileClose, FileSave, FilePrint, FilePrintPreview, FileSavePdf};
+    for (int commandId : CQuabexView::editingCommands()) {
+        if (CQuabexView::isCommandAvailable(commandId)) {
+            commands.append(commandId);
+        }
+    }
+    for (int commandId : commands) {
+        frame_.setCommandEnabled(commandId, enabled);
+    }
+}
+
 void DocumentWindows::clearStatusWhenNoDocument() {
     if (frameGone_ || !frame_.mdiArea()->subWindowList().isEmpty()) {
         return;
     }
+    enableDocumentCommands(false);
     for (int pane : {StatusPaneId::Net, StatusPaneId::Gross, StatusPaneId::SiteSetup}) {
         frame_.setStatusPaneText(pane, QString());
     }

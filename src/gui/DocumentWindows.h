@@ -63,6 +63,7 @@ class DocumentWindows : public QObject {
     void windowActivated(QMdiSubWindow* window);
     void showStatus(const CQuabexView* view);
     void clearStatusWhenNoDocument();
+    void enableDocumentCommands(bool enabled);
     void watchFocus(QWidget* focus);
     void updateClipboardCommands();
     void clipboardCommand(int commandId);

@@ -206,17 +206,28 @@ void writeDocument(DocumentEditor& editor, bool overwrite) {
     CQuabexDoc toStore = doc;
     toStore.header = stored;
     QVariantList values = headerValues(toStore, kdGt);
+    bool inserted = !overwrite;
     if (overwrite) {
         QStringList assignments;
         for (const QString& column : kHeaderColumns) {
             assignments.append(column + QStringLiteral(" = ?"));
         }
-        values.append(h.index);
-        c.exec(QStringLiteral("UPDATE Dokumente SET %1 WHERE [Index] = ?")
-                   .arg(assignments.join(QStringLiteral(", "))),
-               values);
+        QVariantList updateValues = values;
+        updateValues.append(h.index);
+        const QSqlQuery update = c.exec(QStringLiteral("UPDATE Dokumente SET %1 WHERE [Index] = ?")
+                                            .arg(assignments.join(QStringLiteral(", "))),
+                                        updateValues);
         c.exec(QStringLiteral("DELETE FROM Positionen WHERE Index_Dokumente = ?"), {h.index});
-    } else {
+        // Deleted in the meantime (the load dialog can delete an open
+        // document): stored anew rather than written under a lost key.
+        if (update.numRowsAffected() == 0) {
+            inserted = true;
+            editor.context().prompts.message(
+                QStringLiteral("Das Dokument war inzwischen gelöscht worden und wird als neues "
+                               "Dokument gespeichert."));
+        }
+    }
+    if (inserted) {
         QStringList columns = kHeaderColumns;
         columns.insert(1, QStringLiteral("Ueberschrift"));
         values.insert(1, stored.ueberschrift);
@@ -379,8 +390,11 @@ void load(DocumentEditor& editor, int index) {
             h.indexBaustelle = r.value(QStringLiteral("Index_Baustelle")).toInt();
             h.fortlaufendeNummer = r.value(QStringLiteral("FortlaufendeNummer")).toString();
             const QString type = r.value(QStringLiteral("Dokumenttyp")).toString();
-            h.rechnung = type == QLatin1String("Rechnung");
-            h.anbot = type == QLatin1String("Anbot");
+            // Another type leaves the flags as they are, so exactly one stays on.
+            if (type == QLatin1String("Rechnung") || type == QLatin1String("Anbot")) {
+                h.rechnung = type == QLatin1String("Rechnung");
+                h.anbot = !h.rechnung;
+            }
             // The period is read for quotes too, so saving a quote again keeps it.
             h.ausfuehrungszeitraum = r.value(QStringLiteral("Ausfuehrungszeitraum")).toString();
             h.zeitraum = PeriodOfExecution::parse(h.ausfuehrungszeitraum);

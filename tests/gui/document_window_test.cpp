@@ -682,7 +682,12 @@ namespace {
 
 TEST_F(DocumentWindowTest, SaveAndOpenThroughTheMenu) {
     start();
+    // Without a document the toolbar's Save and Print do nothing, so they are off.
+    EXPECT_FALSE(frame->isCommandEnabled(CommandId::FileSave));
+    EXPECT_FALSE(frame->isCommandEnabled(CommandId::FilePrint));
+    EXPECT_TRUE(frame->isCommandEnabled(CommandId::FileOpen));
     CQuabexView* view = newWindow();
+    EXPECT_TRUE(frame->isCommandEnabled(CommandId::FileSave));
     QLineEdit* nummer = field(view, "FortlaufendeNummer");
     focus(nummer);
     QTest::keyClicks(nummer, QStringLiteral("17"));
