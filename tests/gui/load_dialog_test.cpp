@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include "support/WidgetTesting.h"
 
 #include "db/DbConnection.h"
 #include "gui/CListCtrlPlus.h"
@@ -13,6 +15,9 @@
 #include "support/TempWorkspace.h"
 
 namespace {
+
+using WidgetTesting::child;
+using WidgetTesting::showActive;
 
 class LoadDialogTest : public ::testing::Test {
   protected:
@@ -41,19 +46,6 @@ class LoadDialogTest : public ::testing::Test {
                                   "?)"),
                    values);
         }
-    }
-
-    static void showActive(QWidget& dialog) {
-        dialog.show();
-        QApplication::setActiveWindow(&dialog);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    }
-
-    template <typename T>
-    static T* child(QWidget& parent, const char* name) {
-        T* widget = parent.findChild<T*>(QString::fromUtf8(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
     }
 
     static QStringList column(CListCtrlPlus* list, int column) {

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include "support/WidgetTesting.h"
 
 #include "db/DbConnection.h"
 #include "gui/Positionsansicht.h"
@@ -13,6 +15,9 @@
 #include "support/TempWorkspace.h"
 
 namespace {
+
+using WidgetTesting::child;
+using WidgetTesting::showActive;
 
 class PositionDialogsTest : public ::testing::Test {
   protected:
@@ -27,20 +32,6 @@ class PositionDialogsTest : public ::testing::Test {
         c.exec(
             QStringLiteral("INSERT INTO AbschlaggruppenWW (KD_Nummer, Abschlaggruppe, "
                            "Abschlag_Lohn, Abschlag_Sonstiges) VALUES (12, '06.12', 0.05, 0.1)"));
-    }
-
-    // Shows the dialog as the active window, so focus changes arrive.
-    static void showActive(QWidget& dialog) {
-        dialog.show();
-        QApplication::setActiveWindow(&dialog);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
-    }
-
-    template <typename T>
-    static T* child(QWidget& parent, const char* name) {
-        T* widget = parent.findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
     }
 
     static QTreeWidgetItem* lineOf(QTreeWidget* list, const QString& number) {
