@@ -49,6 +49,63 @@ void readBool(const QJsonObject& object, const char* key, bool& target) {
     }
 }
 
+// The plain fields of the header and the customer block, read and written
+// alike; the type, the date, the period and the special information have
+// their own rules.
+struct TextField {
+    const char* key;
+    QString DocumentHeader::*member;
+};
+const TextField kTextFields[] = {
+    {"Ueberschrift", &DocumentHeader::ueberschrift},
+    {"FortlaufendeNummer", &DocumentHeader::fortlaufendeNummer},
+    {"Kunde", &DocumentHeader::kunde},
+    {"Baustelle", &DocumentHeader::baustelle},
+    {"Kopf", &DocumentHeader::kopf},
+    {"MWST", &DocumentHeader::mwst},
+    {"Zusatzinfo", &DocumentHeader::zusatzinfo},
+    {"Auftragssumme", &DocumentHeader::auftragssumme},
+    {"Arbeitsbeginn", &DocumentHeader::arbeitsbeginn},
+    {"AutomatischerRabatt", &DocumentHeader::automatischerRabatt},
+};
+
+struct IntField {
+    const char* key;
+    int DocumentHeader::*member;
+};
+const IntField kIntFields[] = {
+    {"Index", &DocumentHeader::index},
+    {"Index_Kunde", &DocumentHeader::indexKunde},
+    {"Index_Baustelle", &DocumentHeader::indexBaustelle},
+};
+
+struct BoolField {
+    const char* key;
+    bool DocumentHeader::*member;
+};
+const BoolField kBoolFields[] = {
+    {"WW", &DocumentHeader::ww},
+    {"AutomatischerRabattAktiv", &DocumentHeader::automatischerRabattAktiv},
+    {"SeitenumbruecheNurManuell", &DocumentHeader::seitenumbruecheNurManuell},
+};
+
+struct CustomerField {
+    const char* key;
+    QString CustomerBlock::*member;
+};
+const CustomerField kCustomerFields[] = {
+    {"Kundennummer", &CustomerBlock::kundennummer},
+    {"Anrede", &CustomerBlock::anrede},
+    {"Kunde", &CustomerBlock::kunde},
+    {"Adresse", &CustomerBlock::adresse},
+    {"Postleitzahl", &CustomerBlock::postleitzahl},
+    {"UID", &CustomerBlock::uid},
+};
+
+QString spezialinfoKey(int i) {
+    return QStringLiteral("Spezialinfo%1").arg(i + 1);
+}
+
 }  // namespace
 
 QString read(const QByteArray& json, CQuabexDoc& doc, const ConfigStore& config) {
@@ -69,25 +126,18 @@ QString read(const QByteArray& json, CQuabexDoc& doc, const ConfigStore& config)
     DocumentHeader& h = doc.header;
     const QJsonObject header = root.value(QStringLiteral("header")).toObject();
 
-    readInt(header, "Index", h.index);
     const QJsonValue type = header.value(QStringLiteral("Dokumenttyp"));
     if (!type.isUndefined()) {
         const QString typeText = type.toString();
-        if (typeText == QLatin1String("Rechnung")) {
-            h.rechnung = true;
-            h.anbot = false;
-        } else if (typeText == QLatin1String("Anbot")) {
-            h.rechnung = false;
-            h.anbot = true;
-        } else {
+        if (typeText != QLatin1String("Rechnung") && typeText != QLatin1String("Anbot")) {
             return QStringLiteral(
                        "Unbekannter Dokumenttyp \"%1\" (erlaubt: \"Rechnung\", \"Anbot\").")
                 .arg(typeText);
         }
+        h.rechnung = typeText == QLatin1String("Rechnung");
+        h.anbot = !h.rechnung;
         DocumentType::applyDocumentType(doc);
     }
-    readText(header, "Ueberschrift", h.ueberschrift);
-    readText(header, "FortlaufendeNummer", h.fortlaufendeNummer);
     const QJsonValue date = header.value(QStringLiteral("Datum"));
     if (date.isString()) {
         h.datum = QDate::fromString(date.toString(), Qt::ISODate);
@@ -96,35 +146,27 @@ QString read(const QByteArray& json, CQuabexDoc& doc, const ConfigStore& config)
                 .arg(date.toString());
         }
     }
-    readText(header, "Kunde", h.kunde);
-    readInt(header, "Index_Kunde", h.indexKunde);
-    readText(header, "Baustelle", h.baustelle);
-    readInt(header, "Index_Baustelle", h.indexBaustelle);
-    readText(header, "Kopf", h.kopf);
+    for (const TextField& f : kTextFields) {
+        readText(header, f.key, h.*f.member);
+    }
+    for (const IntField& f : kIntFields) {
+        readInt(header, f.key, h.*f.member);
+    }
+    for (const BoolField& f : kBoolFields) {
+        readBool(header, f.key, h.*f.member);
+    }
+    for (int i = 0; i < 5; ++i) {
+        readText(header, spezialinfoKey(i).toLatin1().constData(),
+                 h.spezialinfo[static_cast<size_t>(i)]);
+    }
     if (header.contains(QStringLiteral("Ausfuehrungszeitraum"))) {
         h.ausfuehrungszeitraum = textOf(header.value(QStringLiteral("Ausfuehrungszeitraum")));
         h.zeitraum = PeriodOfExecution::parse(h.ausfuehrungszeitraum);
     }
-    readText(header, "MWST", h.mwst);
-    readText(header, "Zusatzinfo", h.zusatzinfo);
-    for (int i = 0; i < 5; ++i) {
-        readText(header, QStringLiteral("Spezialinfo%1").arg(i + 1).toLatin1().constData(),
-                 h.spezialinfo[static_cast<size_t>(i)]);
-    }
-    readText(header, "Auftragssumme", h.auftragssumme);
-    readText(header, "Arbeitsbeginn", h.arbeitsbeginn);
-    readBool(header, "WW", h.ww);
-    readBool(header, "AutomatischerRabattAktiv", h.automatischerRabattAktiv);
-    readText(header, "AutomatischerRabatt", h.automatischerRabatt);
-    readBool(header, "SeitenumbruecheNurManuell", h.seitenumbruecheNurManuell);
-
     const QJsonObject block = header.value(QStringLiteral("Kundenblock")).toObject();
-    readText(block, "Kundennummer", doc.customer.kundennummer);
-    readText(block, "Anrede", doc.customer.anrede);
-    readText(block, "Kunde", doc.customer.kunde);
-    readText(block, "Adresse", doc.customer.adresse);
-    readText(block, "Postleitzahl", doc.customer.postleitzahl);
-    readText(block, "UID", doc.customer.uid);
+    for (const CustomerField& f : kCustomerFields) {
+        readText(block, f.key, doc.customer.*f.member);
+    }
 
     const QJsonArray rows = root.value(QStringLiteral("rows")).toArray();
     for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -150,36 +192,25 @@ QString read(const QByteArray& json, CQuabexDoc& doc, const ConfigStore& config)
 QByteArray write(const CQuabexDoc& doc) {
     const DocumentHeader& h = doc.header;
     QJsonObject header;
-    header.insert(QStringLiteral("Index"), h.index);
     header.insert(QStringLiteral("Dokumenttyp"), h.dokumenttyp());
-    header.insert(QStringLiteral("Ueberschrift"), h.ueberschrift);
-    header.insert(QStringLiteral("FortlaufendeNummer"), h.fortlaufendeNummer);
     header.insert(QStringLiteral("Datum"), h.datum.toString(Qt::ISODate));
-    header.insert(QStringLiteral("Kunde"), h.kunde);
-    header.insert(QStringLiteral("Index_Kunde"), h.indexKunde);
-    header.insert(QStringLiteral("Baustelle"), h.baustelle);
-    header.insert(QStringLiteral("Index_Baustelle"), h.indexBaustelle);
-    header.insert(QStringLiteral("Kopf"), h.kopf);
     header.insert(QStringLiteral("Ausfuehrungszeitraum"), h.ausfuehrungszeitraum);
-    header.insert(QStringLiteral("MWST"), h.mwst);
-    header.insert(QStringLiteral("Zusatzinfo"), h.zusatzinfo);
-    for (int i = 0; i < 5; ++i) {
-        header.insert(QStringLiteral("Spezialinfo%1").arg(i + 1),
-                      h.spezialinfo[static_cast<size_t>(i)]);
+    for (const TextField& f : kTextFields) {
+        header.insert(QLatin1String(f.key), h.*f.member);
     }
-    header.insert(QStringLiteral("Auftragssumme"), h.auftragssumme);
-    header.insert(QStringLiteral("Arbeitsbeginn"), h.arbeitsbeginn);
-    header.insert(QStringLiteral("WW"), h.ww);
-    header.insert(QStringLiteral("AutomatischerRabattAktiv"), h.automatischerRabattAktiv);
-    header.insert(QStringLiteral("AutomatischerRabatt"), h.automatischerRabatt);
-    header.insert(QStringLiteral("SeitenumbruecheNurManuell"), h.seitenumbruecheNurManuell);
+    for (const IntField& f : kIntFields) {
+        header.insert(QLatin1String(f.key), h.*f.member);
+    }
+    for (const BoolField& f : kBoolFields) {
+        header.insert(QLatin1String(f.key), h.*f.member);
+    }
+    for (int i = 0; i < 5; ++i) {
+        header.insert(spezialinfoKey(i), h.spezialinfo[static_cast<size_t>(i)]);
+    }
     QJsonObject block;
-    block.insert(QStringLiteral("Kundennummer"), doc.customer.kundennummer);
-    block.insert(QStringLiteral("Anrede"), doc.customer.anrede);
-    block.insert(QStringLiteral("Kunde"), doc.customer.kunde);
-    block.insert(QStringLiteral("Adresse"), doc.customer.adresse);
-    block.insert(QStringLiteral("Postleitzahl"), doc.customer.postleitzahl);
-    block.insert(QStringLiteral("UID"), doc.customer.uid);
+    for (const CustomerField& f : kCustomerFields) {
+        block.insert(QLatin1String(f.key), doc.customer.*f.member);
+    }
     header.insert(QStringLiteral("Kundenblock"), block);
 
     QJsonArray rows;

@@ -1,9 +1,10 @@
 #include "gui/Objektwahl.h"
 
-#include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
+
 #include <QVBoxLayout>
+#include "gui/DialogButtons.h"
 
 Objektwahl::Objektwahl(const QStringList& lines, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Objektwahl"));
@@ -15,22 +16,13 @@ Objektwahl::Objektwahl(const QStringList& lines, QWidget* parent) : QDialog(pare
     if (!lines.isEmpty()) {
         list_->setCurrentRow(0);
     }
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("OK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    cancel->setObjectName(QStringLiteral("Abbrechen"));
+    const DialogButtons buttons = DialogButtons::add(this, true);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
-    connect(ok, &QPushButton::clicked, this, &Objektwahl::choose);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons.ok, &QPushButton::clicked, this, &Objektwahl::choose);
     connect(list_, &QListWidget::itemDoubleClicked, this, &Objektwahl::choose);
     list_->setFocus();
 }

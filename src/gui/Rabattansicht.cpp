@@ -1,11 +1,12 @@
 #include "gui/Rabattansicht.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+
 #include <QVBoxLayout>
+#include "gui/DialogButtons.h"
 
 #include "catalogs/PositionDialogLogic.h"
 #include "common/UserPrompts.h"
@@ -19,11 +20,7 @@ Rabattansicht::Rabattansicht(double rate, const QString& text, UserPrompts& prom
     rateEdit_->setObjectName(QStringLiteral("Prozent"));
     textEdit_ = new QLineEdit(text, this);
     textEdit_->setObjectName(QStringLiteral("Text"));
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("OK"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    cancel->setObjectName(QStringLiteral("Abbrechen"));
+    const DialogButtons buttons = DialogButtons::add(this, true);
 
     auto* form = new QFormLayout;
     form->addRow(
@@ -31,16 +28,11 @@ Rabattansicht::Rabattansicht(double rate, const QString& text, UserPrompts& prom
                    this),
         rateEdit_);
     form->addRow(new QLabel(QStringLiteral("Text"), this), textEdit_);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
-    connect(ok, &QPushButton::clicked, this, &Rabattansicht::okClicked);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons.ok, &QPushButton::clicked, this, &Rabattansicht::okClicked);
     rateEdit_->setFocus();
     rateEdit_->selectAll();
 }

@@ -1,9 +1,10 @@
 #include "gui/Zwischentextansicht.h"
 
-#include <QHBoxLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
 #include <QVBoxLayout>
+#include "gui/DialogButtons.h"
 
 Zwischentextansicht::Zwischentextansicht(const QString& text, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Zwischentext"));
@@ -13,22 +14,14 @@ Zwischentextansicht::Zwischentextansicht(const QString& text, QWidget* parent) :
     edit_->setObjectName(QStringLiteral("Text"));
     edit_->setTabChangesFocus(true);
     edit_->setPlainText(text);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("OK"));
-    auto* cancel = new QPushButton(QStringLiteral("Abbrechen"), this);
-    cancel->setObjectName(QStringLiteral("Abbrechen"));
+    const DialogButtons buttons = DialogButtons::add(this, false);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(edit_, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
     resize(480, 260);
 
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons.ok, &QPushButton::clicked, this, &QDialog::accept);
     edit_->setFocus();
     edit_->moveCursor(QTextCursor::End);
 }
