@@ -422,6 +422,19 @@ TEST_F(EditorTest, HeaderFieldHandlers) {
     EXPECT_TRUE(doc.header.seitenumbruecheNurManuell);
 }
 
+TEST_F(EditorTest, TextDateIsCheckedWhenLeft) {
+    DocumentEditor e = editor();
+    e.dateTextLeft(QStringLiteral("3.4.2009"));
+    EXPECT_EQ(doc.header.datum, QDate(2009, 4, 3));
+    EXPECT_TRUE(prompts.shown().isEmpty());
+    e.dateTextLeft(QStringLiteral("31.02.2009"));
+    EXPECT_EQ(doc.header.datum, QDate(2010, 3, 15));
+    EXPECT_EQ(
+        prompts.shown(),
+        QStringList{QStringLiteral(
+            "Der 31.02.2009 ist kein gültiges Datum!\nDatum wird auf heutiges Datum korrigiert.")});
+}
+
 TEST_F(EditorTest, PeriodOfExecutionWhileTyping) {
     using PeriodOfExecution::Part;
     DocumentHeader& h = doc.header;

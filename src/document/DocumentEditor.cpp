@@ -6,6 +6,7 @@
 #include "app/ConfigStore.h"
 #include "catalogs/ClientCatalog.h"
 #include "common/Clock.h"
+#include "common/GermanDate.h"
 #include "common/NumberText.h"
 #include "common/UserPrompts.h"
 #include "document/Calculation.h"
@@ -342,6 +343,22 @@ void DocumentEditor::orderSumLeft(const QString& text) {
         }
     }
     doc_.header.auftragssumme = sum;
+}
+
+void DocumentEditor::dateTextLeft(const QString& text) {
+    const QDate date = GermanDate::parse(text);
+    if (date.isValid()) {
+        doc_.header.datum = date;
+    } else {
+        context_.prompts.message(
+            QStringLiteral(
+                "Der %1 ist kein gültiges Datum!\nDatum wird auf heutiges Datum korrigiert.")
+                .arg(text));
+        doc_.header.datum = Clock::today();
+    }
+    if (doc_.header.ww) {
+        recalculate();
+    }
 }
 
 void DocumentEditor::assignSurcharges() {

@@ -52,6 +52,9 @@ class DocumentEditor {
     void automaticRateChanged(const QString& text);
     void vatRateLeft(const QString& text);
     void orderSumLeft(const QString& text);
+    // The text date field (without date picker) lost the focus: an invalid
+    // date is reported and corrected to today.
+    void dateTextLeft(const QString& text);
     // The order number (Spezialinfo3) lost the focus: surcharge percentages.
     void assignSurcharges();
     // The order code (Spezialinfo4) lost the focus: the site from the object list.

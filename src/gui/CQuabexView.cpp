@@ -25,7 +25,6 @@
 #include <algorithm>
 
 #include "app/ConfigStore.h"
-#include "common/Clock.h"
 #include "common/GermanDate.h"
 #include "common/UserPrompts.h"
 #include "db/DbError.h"
@@ -944,21 +943,7 @@ void CQuabexView::periodPartEdited(Part part, const QString& text) {
 
 void CQuabexView::dateTextLeft() {
     const QString text = dateText_->text();
-    perform([this, text] {
-        const QDate date = GermanDate::parse(text);
-        if (date.isValid()) {
-            doc_.header.datum = date;
-        } else {
-            prompts_.message(
-                QStringLiteral("Der %1 ist kein gültiges Datum!\nDatum wird auf heutiges Datum "
-                               "korrigiert.")
-                    .arg(text));
-            doc_.header.datum = Clock::today();
-        }
-        if (doc_.header.ww) {
-            editor_.recalculate();
-        }
-    });
+    perform([this, text] { editor_.dateTextLeft(text); });
 }
 
 void CQuabexView::moveFocusToNextControl() {
