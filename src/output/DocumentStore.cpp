@@ -446,7 +446,8 @@ void load(DocumentEditor& editor, int index) {
             }
         }
     }
-    editor.recalculate();
+    // The calculation places the client rows, lays out the pages and sums up in
+    // one run; a second run would give the same rows.
     editor.recalculate();
     doc.modified = false;
 }
