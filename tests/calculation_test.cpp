@@ -14,6 +14,16 @@ namespace {
 
 using namespace DocBuilder;
 
+// Quantity 2, wage 10.00, other cost 5.00, in surcharge group 01.05 at 10 % and 5 %.
+const PositionSpec kGroupedPosition{.anzahl = "2.000",
+                                    .lohn = "10.00",
+                                    .sonstiges = "5.00",
+                                    .einheitspreis = "15.00",
+                                    .gesamt = "30.00",
+                                    .rabattgruppe = "01.05",
+                                    .rabattLohn = "10.00",
+                                    .rabattSonstiges = "5.00"};
+
 class CalculationTest : public ::testing::Test {
   protected:
     CalculationTest() : config(ws.config()) {
@@ -135,14 +145,7 @@ TEST_F(CalculationTest, ReductionNamesItsRateAndBase) {
 }
 
 TEST_F(CalculationTest, SurchargeGroupLineStandsBeforeTheFinalSum) {
-    const PositionSpec spec{.anzahl = "2.000",
-                            .lohn = "10.00",
-                            .sonstiges = "5.00",
-                            .einheitspreis = "15.00",
-                            .gesamt = "30.00",
-                            .rabattgruppe = "01.05",
-                            .rabattLohn = "10.00",
-                            .rabattSonstiges = "5.00"};
+    const PositionSpec spec = kGroupedPosition;
     CQuabexDoc doc = client({position(spec), position(spec), finalSum()});
     doc.header.automatischerRabattAktiv = false;
     recalc(doc);
@@ -214,14 +217,7 @@ TEST_F(CalculationTest, GroupsCostIndexAndReductionInTheirOrder) {
 }
 
 TEST_F(CalculationTest, ClientQuoteGetsNoSurchargeLines) {
-    const PositionSpec spec{.anzahl = "2.000",
-                            .lohn = "10.00",
-                            .sonstiges = "5.00",
-                            .einheitspreis = "15.00",
-                            .gesamt = "30.00",
-                            .rabattgruppe = "01.05",
-                            .rabattLohn = "10.00",
-                            .rabattSonstiges = "5.00"};
+    const PositionSpec spec = kGroupedPosition;
     CQuabexDoc doc = client({position(spec), finalSum()}, "15.06.2010");
     doc.header.rechnung = false;
     doc.header.anbot = true;
@@ -231,14 +227,7 @@ TEST_F(CalculationTest, ClientQuoteGetsNoSurchargeLines) {
 }
 
 TEST_F(CalculationTest, InterimTotalOfAClientDocumentWithoutFinalSum) {
-    const PositionSpec spec{.anzahl = "2.000",
-                            .lohn = "10.00",
-                            .sonstiges = "5.00",
-                            .einheitspreis = "15.00",
-                            .gesamt = "30.00",
-                            .rabattgruppe = "01.05",
-                            .rabattLohn = "10.00",
-                            .rabattSonstiges = "5.00"};
+    const PositionSpec spec = kGroupedPosition;
     CQuabexDoc doc = client({position(spec), position(spec)});
     recalc(doc);
     // 60.00 − 4.00 − 1.00 = 55.00, less the automatic 3 %: 53.35.
