@@ -7,6 +7,7 @@
 #include "BenchMain.h"
 
 #include "BenchDocuments.h"
+#include "catalogs/ClientCatalog.h"
 #include "document/DocumentDialogs.h"
 #include "document/DocumentEditor.h"
 #include "output/PageLayout.h"
@@ -38,13 +39,16 @@ struct Fixture {
     BenchDocuments::SilentPrompts prompts;
     AcceptingDialogs dialogs;
     CQuabexDoc doc = BenchDocuments::clientInvoice(config);
-    // The page layout runs inside every calculation, as in a window.
+    // The page layout runs inside every calculation, as in a window, and the
+    // cost index is read from the database.
     FormPageLayouter layouter{config, prompts};
+    ClientCatalog catalog{config};
 };
 
 void BM_Recalculate(benchmark::State& state) {
     Fixture f;
-    DocumentEditor editor(f.doc, EditorContext{f.config, f.prompts, &f.dialogs, &f.layouter});
+    DocumentEditor editor(f.doc,
+                          EditorContext{f.config, f.prompts, &f.dialogs, &f.layouter, &f.catalog});
     editor.recalculate();
     for (auto _ : state) {
         editor.recalculate();
@@ -55,7 +59,8 @@ BENCHMARK(BM_Recalculate)->Unit(benchmark::kMillisecond);
 
 void BM_AppendPosition(benchmark::State& state) {
     Fixture f;
-    DocumentEditor editor(f.doc, EditorContext{f.config, f.prompts, &f.dialogs, &f.layouter});
+    DocumentEditor editor(f.doc,
+                          EditorContext{f.config, f.prompts, &f.dialogs, &f.layouter, &f.catalog});
     editor.recalculate();
     for (auto _ : state) {
         editor.newPosition();

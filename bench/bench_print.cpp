@@ -6,6 +6,7 @@
 #include "BenchMain.h"
 
 #include "BenchDocuments.h"
+#include "catalogs/ClientCatalog.h"
 #include "document/DocumentEditor.h"
 #include "output/PageLayout.h"
 #include "output/PdfExport.h"
@@ -18,7 +19,8 @@ using BenchDocuments::SilentPrompts;
 CQuabexDoc calculatedInvoice(const ConfigStore& config) {
     CQuabexDoc doc = BenchDocuments::clientInvoice(config);
     SilentPrompts prompts;
-    DocumentEditor(doc, EditorContext{config, prompts, nullptr, nullptr}).recalculate();
+    ClientCatalog catalog(config);
+    DocumentEditor(doc, EditorContext{config, prompts, nullptr, nullptr, &catalog}).recalculate();
     return doc;
 }
 

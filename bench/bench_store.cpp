@@ -4,8 +4,7 @@
 #include "BenchMain.h"
 
 #include "BenchDocuments.h"
-#include "document/DocumentEditor.h"
-#include "output/DocumentStore.h"
+#include "output/DocumentController.h"
 #include "output/PageLayout.h"
 
 namespace {
@@ -14,15 +13,17 @@ struct Fixture {
     QTemporaryDir dir;
     ConfigStore config = BenchDocuments::workspaceConfig(dir);
     BenchDocuments::SilentPrompts prompts;
-    FormPageLayouter layouter{config, prompts};
-    CQuabexDoc doc = BenchDocuments::clientInvoice(config);
-    DocumentEditor editor{doc, EditorContext{config, prompts, nullptr, &layouter}};
+    DocumentController controller{config, prompts};
+    CQuabexDoc& doc = controller.document();
 
     Fixture() {
-        // A client document: no XML file while measuring.
+        controller.setPageLayouter(
+            std::make_unique<FormPageLayouter>(config, prompts, controller.formReader()));
+        doc = BenchDocuments::clientInvoice(config);
+        // Not the client's document: no XML file while measuring.
         doc.header.ww = false;
-        editor.recalculate();
-        DocumentStore::save(editor);
+        controller.editor().recalculate();
+        controller.save();
     }
 };
 
@@ -30,7 +31,7 @@ void BM_SaveOverwrite(benchmark::State& state) {
     Fixture f;
     for (auto _ : state) {
         f.doc.modified = true;
-        DocumentStore::save(f.editor);  // the three-way question answers "Überschreiben"
+        f.controller.save();  // the three-way question answers "Überschreiben"
     }
     state.counters["rows"] = f.doc.rowCount();
 }
@@ -40,7 +41,7 @@ void BM_Load(benchmark::State& state) {
     Fixture f;
     const int index = f.doc.header.index;
     for (auto _ : state) {
-        DocumentStore::load(f.editor, index);
+        f.controller.load(index);
     }
     state.counters["rows"] = f.doc.rowCount();
 }

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "app/ConfigFiles.h"
-#include "db/DbConnection.h"
 #include "document/Calculation.h"
 #include "document/DocumentEditor.h"
 #include "document/DocumentType.h"
 #include "support/DocBuilder.h"
+#include "support/MemoryCatalog.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedPrompts.h"
-#include "support/TempWorkspace.h"
 
 namespace {
 
@@ -26,18 +25,13 @@ const PositionSpec kGroupedPosition{.anzahl = "2.000",
 
 class CalculationTest : public ::testing::Test {
   protected:
-    CalculationTest() : config(ws.config()) {
+    CalculationTest() {
         ConfigFiles::applyKonfigLines(
             config, {QStringLiteral("MWST=20;"), QStringLiteral("MWSTAlternativ=10;"),
                      QStringLiteral("AutomatischerRabatt=3;")});
-        DbConnection c(config.databasePath());
-        c.exec(QStringLiteral(
-            "INSERT INTO AbschlaggruppenWW (KD_Nummer, GT_Nummer, Abschlaggruppe, Abschlag_Lohn, "
-            "Abschlag_Sonstiges) VALUES (12, 3, '01.05', -0.05, -0.10), (12, 3, '02.01', 0.02, "
-            "0)"));
-        c.exec(QStringLiteral(
-            "INSERT INTO IndexWW (Index_Lohn, Index_Sonstiges, Datum_Von, Datum_Bis) "
-            "VALUES (3.12, 2.5, '2010-01-01', '2010-12-31')"));
+        catalog.surcharges[12] = {{QStringLiteral("01.05"), {-0.05, -0.10}},
+                                  {QStringLiteral("02.01"), {0.02, 0.0}}};
+        catalog.costIndexes = {{3.12, 2.5, QDate(2010, 1, 1), QDate(2010, 12, 31)}};
     }
 
     // An ordinary invoice (not the client's).
@@ -63,7 +57,7 @@ class CalculationTest : public ::testing::Test {
     }
 
     StatusTexts recalc(CQuabexDoc& doc) {
-        EditorContext context{config, prompts, &dialogs, nullptr};
+        EditorContext context{config, prompts, &dialogs, nullptr, &catalog};
         return Calculation::recalculate(doc, context);
     }
 
@@ -75,8 +69,8 @@ class CalculationTest : public ::testing::Test {
         return values;
     }
 
-    TempWorkspace ws;
     ConfigStore config;
+    MemoryCatalog catalog;
     ScriptedPrompts prompts;
     ScriptedDialogs dialogs;
 };
@@ -258,7 +252,7 @@ TEST_F(CalculationTest, AssignSurchargesFromTheOrderNumber) {
     CQuabexDoc doc = client({position(grouped), position(siteSetup), position(unknownGroup)});
     doc.header.spezialinfo[0].clear();
     doc.header.spezialinfo[2] = QStringLiteral("123456/12/3/T");
-    DocumentEditor editor(doc, EditorContext{config, prompts, &dialogs, nullptr});
+    DocumentEditor editor(doc, EditorContext{config, prompts, &dialogs, nullptr, &catalog});
     editor.assignSurcharges();
     EXPECT_TRUE(prompts.shown().isEmpty());
     EXPECT_EQ(doc.header.spezialinfo[0], QStringLiteral("12/3/T"));

@@ -4,9 +4,8 @@
 #include <QFileInfo>
 
 #include "app/ConfigFiles.h"
-#include "document/DocumentEditor.h"
 #include "document/DocumentType.h"
-#include "output/DocumentStore.h"
+#include "output/DocumentController.h"
 #include "support/DocBuilder.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempWorkspace.h"
@@ -26,7 +25,10 @@ class CliDocumentsTest : public ::testing::Test {
         ConfigFiles::readKonfig(config, quiet);
         ConfigFiles::readFormulare(config, quiet);
 
-        CQuabexDoc doc;
+        ScriptedPrompts prompts;
+        prompts.answerYesNo(false);  // no XML now
+        DocumentController controller(config, prompts);
+        CQuabexDoc& doc = controller.document();
         DocumentType::initializeNew(doc, config);
         doc.header.datum = QDate(2010, 3, 15);
         doc.header.fortlaufendeNummer = QStringLiteral("42");
@@ -44,10 +46,7 @@ class CliDocumentsTest : public ::testing::Test {
                               .pos = "03.01010",
                               .text = "Mauerwerk"}),
                     finalSum()};
-        ScriptedPrompts prompts;
-        prompts.answerYesNo(false);  // no XML now
-        DocumentEditor editor(doc, EditorContext{config, prompts, nullptr, nullptr});
-        EXPECT_EQ(DocumentStore::save(editor), DocumentStore::SaveResult::Saved);
+        EXPECT_EQ(controller.save(), DocumentController::SaveResult::Saved);
         index = QString::number(doc.header.index);
     }
 

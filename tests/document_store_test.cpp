@@ -1,16 +1,16 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSqlQuery>
 
 #include "app/ConfigFiles.h"
+#include "catalogs/DocumentStore.h"
 #include "common/Clock.h"
 #include "db/DbConnection.h"
-#include "document/DocumentEditor.h"
 #include "document/DocumentType.h"
-#include "output/DocumentStore.h"
+#include "output/DocumentController.h"
 #include "support/DocBuilder.h"
-#include "support/ScriptedDialogs.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempWorkspace.h"
 
@@ -54,17 +54,20 @@ class DocumentStoreTest : public ::testing::Test {
         return doc;
     }
 
-    DocumentStore::SaveResult save(CQuabexDoc& doc) {
-        DocumentEditor editor(doc, EditorContext{config, prompts, &dialogs, nullptr});
-        return DocumentStore::save(editor);
+    // Saves the document as its window would; the document then shows what
+    // the save did to it, also after a failure.
+    DocumentController::SaveResult save(CQuabexDoc& doc) {
+        DocumentController controller(config, prompts);
+        controller.document() = doc;
+        const auto takeBack = qScopeGuard([&] { doc = controller.document(); });
+        return controller.save();
     }
 
     CQuabexDoc load(int index) {
-        CQuabexDoc doc;
-        DocumentType::initializeNew(doc, config);
-        DocumentEditor editor(doc, EditorContext{config, prompts, &dialogs, nullptr});
-        DocumentStore::load(editor, index);
-        return doc;
+        DocumentController controller(config, prompts);
+        DocumentType::initializeNew(controller.document(), config);
+        controller.load(index);
+        return controller.document();
     }
 
     int count(const QString& sql) {
@@ -75,7 +78,6 @@ class DocumentStoreTest : public ::testing::Test {
     TempWorkspace ws;
     ConfigStore config;
     ScriptedPrompts prompts;
-    ScriptedDialogs dialogs;
 };
 
 TEST_F(DocumentStoreTest, SavedDocumentReloadsWithItsRowsAndStructure) {
@@ -95,7 +97,7 @@ TEST_F(DocumentStoreTest, SavedDocumentReloadsWithItsRowsAndStructure) {
     doc.header.kunde = QStringLiteral("Huber & Söhne \"Bau\"");
     doc.header.zusatzinfo = QStringLiteral("Zeile 1\nZeile 2; mit Strichpunkt");
     doc.modified = true;
-    EXPECT_EQ(save(doc), DocumentStore::SaveResult::Saved);
+    EXPECT_EQ(save(doc), DocumentController::SaveResult::Saved);
     EXPECT_TRUE(prompts.shown().isEmpty()) << prompts.shown().join('|').toStdString();
     EXPECT_EQ(doc.header.index, 1);
     EXPECT_FALSE(doc.modified);
@@ -135,14 +137,14 @@ TEST_F(DocumentStoreTest, QuestionsBeforeSavingInTheirOrder) {
     doc.header.ausfuehrungszeitraum.clear();
     // No to the period: nothing more is asked, nothing written.
     prompts.answerYesNo(false);
-    EXPECT_EQ(save(doc), DocumentStore::SaveResult::Declined);
+    EXPECT_EQ(save(doc), DocumentController::SaveResult::Declined);
     EXPECT_EQ(prompts.shown(), QStringList{kNoPeriod});
     // Yes, Yes, then No to the final sum appends it.
     prompts.clear();
     prompts.answerYesNo(true);
     prompts.answerYesNo(true);
     prompts.answerYesNo(false);
-    EXPECT_EQ(save(doc), DocumentStore::SaveResult::Saved);
+    EXPECT_EQ(save(doc), DocumentController::SaveResult::Saved);
     EXPECT_EQ(prompts.shown(), (QStringList{kNoPeriod, kNoNumber, kNoFinalSum}));
     EXPECT_EQ(doc.formatierungen(), QStringLiteral("PS"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Dokumente")), 1);
@@ -153,7 +155,7 @@ TEST_F(DocumentStoreTest, QuestionsBeforeSavingInTheirOrder) {
     doc.header.anbot = true;
     prompts.answerYesNo(true);
     prompts.answerThreeWay(1);
-    EXPECT_EQ(save(doc), DocumentStore::SaveResult::Saved);
+    EXPECT_EQ(save(doc), DocumentController::SaveResult::Saved);
     EXPECT_EQ(prompts.shown(), (QStringList{kNoNumber, kExists}));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Dokumente WHERE Dokumenttyp = 'Anbot'")),
               1);
@@ -185,7 +187,7 @@ TEST_F(DocumentStoreTest, InsertOverwriteAndCancel) {
     prompts.clear();
     prompts.answerThreeWay(2);
     prompts.answerYesNo(false);
-    EXPECT_EQ(save(doc), DocumentStore::SaveResult::Cancelled);
+    EXPECT_EQ(save(doc), DocumentController::SaveResult::Cancelled);
     EXPECT_EQ(prompts.shown(), (QStringList{kExists, kXml}));
     EXPECT_TRUE(doc.modified);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Dokumente")), 2);
@@ -200,7 +202,7 @@ TEST_F(DocumentStoreTest, OverwritingADocumentDeletedMeanwhileStoresItAnew) {
         c.exec(QStringLiteral("DELETE FROM Positionen"));
     }
     prompts.answerThreeWay(1);  // overwrite
-    EXPECT_EQ(save(doc), DocumentStore::SaveResult::Saved);
+    EXPECT_EQ(save(doc), DocumentController::SaveResult::Saved);
     EXPECT_TRUE(prompts.shown().last().contains(QStringLiteral("als neues Dokument gespeichert")));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Dokumente")), 1);
     EXPECT_EQ(load(doc.header.index).formatierungen(), QStringLiteral("PS"));
@@ -276,11 +278,12 @@ TEST_F(DocumentStoreTest, FailureDuringSaveKeepsTheStoredDocument) {
 }
 
 TEST_F(DocumentStoreTest, MissingDocumentLoadsEmpty) {
-    CQuabexDoc doc = invoice({total("1.00")});
-    DocumentEditor editor(doc, EditorContext{config, prompts, &dialogs, nullptr});
-    DocumentStore::load(editor, 4711);
-    EXPECT_TRUE(doc.rows.isEmpty());
-    EXPECT_FALSE(DocumentStore::chooseAndLoad(editor));
+    DocumentController controller(config, prompts);
+    controller.document() = invoice({total("1.00")});
+    controller.load(4711);
+    EXPECT_TRUE(controller.document().rows.isEmpty());
+    // Without a choice nothing is loaded.
+    EXPECT_FALSE(controller.openStored());
 }
 
 TEST_F(DocumentStoreTest, ClientNumbersStoredFromSpezialinfo1) {
@@ -297,9 +300,9 @@ TEST_F(DocumentStoreTest, ClientNumbersStoredFromSpezialinfo1) {
         prompts.answerYesNo(false);  // no XML
         save(doc);
         DbConnection db(config.databasePath());
-        QSqlQuery q =
-            db.exec(QStringLiteral("SELECT KD_Nummer, GT_Nummer FROM Dokumente WHERE [Index] = ?"),
-                    {doc.header.index});
+        QSqlQuery q = db.exec(
+            QStringLiteral("SELECT KD_Nummer, GT_Nummer FROM Dokumente WHERE \"Index\" = ?"),
+            {doc.header.index});
         ASSERT_TRUE(q.next());
         EXPECT_EQ(q.value(0).toInt(), c.kd) << c.text;
         EXPECT_EQ(q.value(1).toInt(), c.gt) << c.text;

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "app/ConfigFiles.h"
-#include "catalogs/ClientCatalog.h"
 #include "common/Clock.h"
-#include "db/DbConnection.h"
 #include "document/DocumentEditor.h"
 #include "document/DocumentType.h"
 #include "document/PeriodOfExecution.h"
 #include "support/DocBuilder.h"
+#include "support/MemoryCatalog.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempWorkspace.h"
@@ -30,13 +29,14 @@ class EditorTest : public ::testing::Test {
     ~EditorTest() override { Clock::reset(); }
 
     DocumentEditor editor() {
-        return DocumentEditor(doc, EditorContext{config, prompts, &dialogs, nullptr});
+        return DocumentEditor(doc, EditorContext{config, prompts, &dialogs, nullptr, &catalog});
     }
 
     TempWorkspace ws;
     ConfigStore config;
     ScriptedPrompts prompts;
     ScriptedDialogs dialogs;
+    MemoryCatalog catalog;
     CQuabexDoc doc;
 };
 
@@ -296,13 +296,9 @@ TEST_F(EditorTest, TypeConversion) {
 }
 
 TEST_F(EditorTest, ObjectLookup) {
-    {
-        DbConnection c(config.databasePath());
-        c.exec(
-            QStringLiteral("INSERT INTO ObjektlisteWW (Objekt, Adresse) VALUES "
-                           "('12-34,567', 'Hauptstraße 1  '), ('12-34,999', 'Gasse 3'), "
-                           "('12-34,999', 'Gasse 5 ')"));
-    }
+    catalog.objectList = {{QStringLiteral("12-34,567"), QStringLiteral("Hauptstraße 1  ")},
+                          {QStringLiteral("12-34,999"), QStringLiteral("Gasse 3")},
+                          {QStringLiteral("12-34,999"), QStringLiteral("Gasse 5 ")}};
     doc.header.ww = true;
     struct Case {
         const char* code;
@@ -329,8 +325,10 @@ TEST_F(EditorTest, ObjectLookup) {
     EXPECT_EQ(dialogs.lastObjectLines, (QStringList{"34., Gasse 5", "34., Gasse 3"}));
 }
 
-TEST_F(EditorTest, InvoiceFromAnOrder) {
+// An order of the client for KD 12 / GT 3 in the 10th district.
+OrderEntry anOrder() {
     OrderEntry order;
+    order.index = 1;
     order.auftragsnummer = QStringLiteral("654321/12/3/T");
     order.kd = 12;
     order.gt = 3;
@@ -341,7 +339,11 @@ TEST_F(EditorTest, InvoiceFromAnOrder) {
     order.arbeitsbeginn = QDate(2010, 2, 8);
     order.verantwortlicher = QStringLiteral("Ing. Berger");
     order.auftragssumme = 1234.9;
-    DocumentType::fillFromOrder(doc, order);
+    return order;
+}
+
+TEST_F(EditorTest, InvoiceFromAnOrder) {
+    DocumentType::fillFromOrder(doc, anOrder());
     const DocumentHeader& h = doc.header;
     EXPECT_EQ(h.spezialinfo[0], QStringLiteral("12/3/T"));
     EXPECT_EQ(h.spezialinfo[1], QStringLiteral("01.02.2010"));
@@ -370,17 +372,10 @@ TEST_F(EditorTest, LoadedPositionIsAppendedWithItsTotal) {
 }
 
 TEST_F(EditorTest, CreateDocumentFromAStoredOrder) {
-    {
-        DbConnection c(config.databasePath());
-        c.exec(QStringLiteral(
-            "INSERT INTO AuftragslisteWW (Auftragsnummer, KD, GT, Auftragskennzahl, Adresse, PLZ, "
-            "Auftragsdatum, Arbeitsbeginn, Verantwortlicher, Auftragssumme) VALUES "
-            "('654321/12/3/T', 12, 3, '1234567-003-012', 'Hauptstraße 1', 1100, '2010-02-01', "
-            "'2010-02-08', 'Ing. Berger', 1234.9)"));
-    }
+    catalog.orders = {anOrder()};
     CQuabexDoc fromOrder;
     DocumentType::initializeNew(fromOrder, config);
-    DocumentType::createFromOrder(fromOrder, config, 1);
+    DocumentType::createFromOrder(fromOrder, catalog, 1);
     EXPECT_EQ(fromOrder.header.spezialinfo[0], QStringLiteral("12/3/T"));
     EXPECT_EQ(fromOrder.header.auftragssumme, QStringLiteral("1234"));
     EXPECT_EQ(fromOrder.header.baustelle, QStringLiteral("10., Hauptstraße 1 "));
@@ -391,7 +386,7 @@ TEST_F(EditorTest, CreateDocumentFromAStoredOrder) {
     // An order that is gone: an empty invoice.
     CQuabexDoc gone;
     DocumentType::initializeNew(gone, config);
-    DocumentType::createFromOrder(gone, config, 99);
+    DocumentType::createFromOrder(gone, catalog, 99);
     EXPECT_EQ(gone.header.spezialinfo[2], QString());
     EXPECT_TRUE(gone.header.rechnung);
 }

@@ -351,7 +351,26 @@ TEST(Database, TransactionRollsBackUnlessCommitted) {
 
 namespace {
 
-TEST(Database, SubstringSearchIgnoresCaseAsTheOriginalEngine) {
+TEST(Database, RowsByColumnNameOnlyForNamesOfTheSchema) {
+    TempWorkspace ws;
+    DbConnection c(ws.database());
+    EXPECT_EQ(Schema::insert(c, QStringLiteral("ObjektlisteWW"),
+                             {{QStringLiteral("Objekt"), QStringLiteral("12-34,567")},
+                              {QStringLiteral("KD"), 12}}),
+              1);
+    EXPECT_EQ(
+        c.scalar(QStringLiteral("SELECT KD FROM ObjektlisteWW WHERE Objekt = '12-34,567'")).toInt(),
+        12);
+    EXPECT_THROW(Schema::insert(c, QStringLiteral("Objektliste\"; DROP TABLE Kunden; --"),
+                                {{QStringLiteral("KD"), 1}}),
+                 DbError);
+    EXPECT_THROW(Schema::insert(c, QStringLiteral("ObjektlisteWW"),
+                                {{QStringLiteral("KD) VALUES (1); DROP TABLE Kunden; --"), 1}}),
+                 DbError);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM ObjektlisteWW")).toInt(), 1);
+}
+
+TEST(Database, SubstringSearchIgnoresCaseWithUmlauts) {
     TempWorkspace ws;
     DbConnection c(ws.database());
     const struct {

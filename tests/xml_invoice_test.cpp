@@ -6,6 +6,7 @@
 #include <QTemporaryFile>
 
 #include "app/ConfigFiles.h"
+#include "catalogs/ClientCatalog.h"
 #include "db/DbConnection.h"
 #include "document/DocumentEditor.h"
 #include "document/DocumentJson.h"
@@ -45,7 +46,8 @@ class XmlInvoiceTest : public ::testing::Test {
         EXPECT_EQ(
             DocumentJson::read(readBytes(dir + QStringLiteral("/document.json")), doc, config),
             QString());
-        DocumentEditor editor(doc, EditorContext{config, prompts, nullptr, nullptr});
+        ClientCatalog catalog(config);
+        DocumentEditor editor(doc, EditorContext{config, prompts, nullptr, nullptr, &catalog});
         editor.recalculate();
         return doc;
     }

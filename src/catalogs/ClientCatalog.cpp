@@ -3,31 +3,52 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-ClientCatalog::ClientCatalog(const QString& databasePath) : connection_(databasePath) {}
+#include "app/ConfigStore.h"
+#include "db/DbConnection.h"
+
+ClientCatalog::ClientCatalog(const QString& databasePath) : databasePath_(databasePath) {}
+
+ClientCatalog::ClientCatalog(const ConfigStore& config) : config_(&config) {}
+
+QString ClientCatalog::databasePath() const {
+    return config_ ? config_->databasePath() : databasePath_;
+}
+
+QHash<QString, SurchargeRates> ClientCatalog::surchargeGroups(int kd) {
+    DbConnection c(databasePath());
+    QSqlQuery q = c.exec(QStringLiteral("SELECT Abschlaggruppe, Abschlag_Lohn, Abschlag_Sonstiges "
+                                        "FROM AbschlaggruppenWW WHERE KD_Nummer = ?"),
+                         {kd});
+    QHash<QString, SurchargeRates> groups;
+    while (q.next()) {
+        // A group stored twice counts with its first row.
+        const QString name = q.value(0).toString();
+        if (!groups.contains(name)) {
+            groups.insert(name, SurchargeRates{q.value(1).toDouble(), q.value(2).toDouble()});
+        }
+    }
+    return groups;
+}
 
 std::optional<SurchargeRates> ClientCatalog::surcharge(int kd, const QString& group) {
-    QSqlQuery q = connection_.exec(
-        QStringLiteral("SELECT Abschlag_Lohn, Abschlag_Sonstiges FROM AbschlaggruppenWW "
-                       "WHERE KD_Nummer = ? AND Abschlaggruppe = ?"),
-        {kd, group});
+    DbConnection c(databasePath());
+    QSqlQuery q =
+        c.exec(QStringLiteral("SELECT Abschlag_Lohn, Abschlag_Sonstiges FROM AbschlaggruppenWW "
+                              "WHERE KD_Nummer = ? AND Abschlaggruppe = ?"),
+               {kd, group});
     if (!q.next()) {
         return std::nullopt;
     }
     return SurchargeRates{q.value(0).toDouble(), q.value(1).toDouble()};
 }
 
-bool ClientCatalog::hasSurchargeGroups(int kd) {
-    QSqlQuery q = connection_.exec(
-        QStringLiteral("SELECT 1 FROM AbschlaggruppenWW WHERE KD_Nummer = ? LIMIT 1"), {kd});
-    return q.next();
-}
-
 std::optional<PriceEntry> ClientCatalog::price(const QString& positionsnummer) {
-    QSqlQuery q = connection_.exec(
-        QStringLiteral(
-            "SELECT Positionsnummer, Kurztext, Einheit, Lohn, Sonstiges, EH_Preis, Datum "
-            "FROM PreiseWW WHERE Positionsnummer = ?"),
-        {positionsnummer});
+    DbConnection c(databasePath());
+    QSqlQuery q =
+        c.exec(QStringLiteral(
+                   "SELECT Positionsnummer, Kurztext, Einheit, Lohn, Sonstiges, EH_Preis, Datum "
+                   "FROM PreiseWW WHERE Positionsnummer = ?"),
+               {positionsnummer});
     if (!q.next()) {
         return std::nullopt;
     }
@@ -37,8 +58,9 @@ std::optional<PriceEntry> ClientCatalog::price(const QString& positionsnummer) {
 }
 
 std::optional<CostIndexEntry> ClientCatalog::costIndex(const QDate& date) {
+    DbConnection c(databasePath());
     const QVariant day = sqlDate(date);
-    QSqlQuery q = connection_.exec(
+    QSqlQuery q = c.exec(
         QStringLiteral("SELECT Index_Lohn, Index_Sonstiges, Datum_Von, Datum_Bis FROM IndexWW "
                        "WHERE Datum_Bis >= ? AND Datum_Von <= ?"),
         {day, day});
@@ -50,11 +72,11 @@ std::optional<CostIndexEntry> ClientCatalog::costIndex(const QDate& date) {
 }
 
 QList<ObjectEntry> ClientCatalog::objects(const QString& objekt) {
+    DbConnection c(databasePath());
     QList<ObjectEntry> list;
-    QSqlQuery q = connection_.exec(
-        QStringLiteral(
-            "SELECT Objekt, Adresse, KD, GT FROM ObjektlisteWW WHERE Objekt = ? ORDER BY [Index]"),
-        {objekt});
+    QSqlQuery q = c.exec(QStringLiteral("SELECT Objekt, Adresse, KD, GT FROM ObjektlisteWW "
+                                        "WHERE Objekt = ? ORDER BY \"Index\""),
+                         {objekt});
     while (q.next()) {
         list.append(
             {q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(), q.value(3).toInt()});
@@ -63,8 +85,9 @@ QList<ObjectEntry> ClientCatalog::objects(const QString& objekt) {
 }
 
 std::optional<OrderEntry> ClientCatalog::order(int index) {
-    QSqlQuery q = connection_.exec(
-        QStringLiteral("SELECT * FROM AuftragslisteWW WHERE [Index] = ?"), {index});
+    DbConnection c(databasePath());
+    QSqlQuery q =
+        c.exec(QStringLiteral("SELECT * FROM AuftragslisteWW WHERE \"Index\" = ?"), {index});
     if (!q.next()) {
         return std::nullopt;
     }

@@ -1,85 +1,32 @@
 #pragma once
 
-#include <QDate>
-#include <QList>
 #include <QString>
 #include <optional>
 
-#include "db/DbConnection.h"
+#include "document/CatalogLookup.h"
 
-// A surcharge group of the client as stored: fractions, 0.05 = 5 %.
-struct SurchargeRates {
-    double lohn = 0.0;
-    double sonstiges = 0.0;
-};
+class ConfigStore;
 
-// A row of the client's price list PreiseWW.
-struct PriceEntry {
-    QString positionsnummer;
-    QString kurztext;
-    QString einheit;
-    double lohn = 0.0;
-    double sonstiges = 0.0;
-    double ehPreis = 0.0;
-    QDate datum;
-};
-
-// A row of the construction-cost index IndexWW.
-struct CostIndexEntry {
-    double indexLohn = 0.0;
-    double indexSonstiges = 0.0;
-    QDate datumVon;
-    QDate datumBis;
-};
-
-// A row of the client's object list ObjektlisteWW.
-struct ObjectEntry {
-    QString objekt;
-    QString adresse;
-    int kd = 0;
-    int gt = 0;
-};
-
-// A row of the client's orders AuftragslisteWW.
-struct OrderEntry {
-    int index = 0;
-    QString auftragsnummer;
-    int kd = 0;
-    int gt = 0;
-    QString auftragskennzahl;
-    QString adresse;
-    QString plz;
-    QString auftragsbeschreibung;
-    QDate auftragsdatum;
-    QDate arbeitsbeginn;
-    QString verantwortlicher;
-    double auftragssumme = 0.0;
-    bool storno = false;
-    QDate datumFertig;
-    bool fertigstellungsmeldung = false;
-};
-
-// The client's catalogs in the database, read through one connection that
-// lives as long as this object (one operation).
-class ClientCatalog {
+// The client's catalogs in the database. Every look-up opens its own
+// connection, to the database the settings name at that moment.
+class ClientCatalog : public CatalogLookup {
   public:
     explicit ClientCatalog(const QString& databasePath);
+    // Follows the settings, so a changed database is used at once.
+    explicit ClientCatalog(const ConfigStore& config);
 
-    // The surcharge group of a district (KD) by its name, e.g. "01.05".
+    QHash<QString, SurchargeRates> surchargeGroups(int kd) override;
+    std::optional<CostIndexEntry> costIndex(const QDate& date) override;
+    std::optional<PriceEntry> price(const QString& positionsnummer) override;
+    QList<ObjectEntry> objects(const QString& objekt) override;
+    std::optional<OrderEntry> order(int index) override;
+
+    // One surcharge group of a district.
     std::optional<SurchargeRates> surcharge(int kd, const QString& group);
-    // Whether the district has any surcharge group at all.
-    bool hasSurchargeGroups(int kd);
-    // The price-list row of a position number.
-    std::optional<PriceEntry> price(const QString& positionsnummer);
-    // The first cost-index row valid on the date.
-    std::optional<CostIndexEntry> costIndex(const QDate& date);
-    // The objects with this object code, in stored order.
-    QList<ObjectEntry> objects(const QString& objekt);
-    // The order with this key.
-    std::optional<OrderEntry> order(int index);
-
-    DbConnection& connection() { return connection_; }
 
   private:
-    DbConnection connection_;
+    QString databasePath() const;
+
+    QString databasePath_;
+    const ConfigStore* config_ = nullptr;
 };

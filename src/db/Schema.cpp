@@ -1,5 +1,6 @@
 #include "db/Schema.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "db/DbConnection.h"
@@ -151,6 +152,33 @@ const Table& table(const QString& name) {
         }
     }
     throw std::out_of_range("unknown table");
+}
+
+qint64 insert(DbConnection& connection, const QString& tableName, const QVariantMap& values) {
+    const auto known = std::find_if(tables().cbegin(), tables().cend(),
+                                    [&](const Table& t) { return t.name == tableName; });
+    if (known == tables().cend()) {
+        throw DbError(QStringLiteral("Die Tabelle %1 gibt es nicht.").arg(tableName));
+    }
+    QStringList columns;
+    QStringList marks;
+    QVariantList bound;
+    for (auto value = values.cbegin(); value != values.cend(); ++value) {
+        const bool exists = std::any_of(known->columns.cbegin(), known->columns.cend(),
+                                        [&](const Column& c) { return c.name == value.key(); });
+        if (!exists) {
+            throw DbError(
+                QStringLiteral("Die Tabelle %1 hat keine Spalte %2.").arg(tableName, value.key()));
+        }
+        columns.append(QLatin1Char('"') + value.key() + QLatin1Char('"'));
+        marks.append(QStringLiteral("?"));
+        bound.append(value.value());
+    }
+    connection.exec(
+        QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
+            .arg(tableName, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+        bound);
+    return connection.lastInsertId();
 }
 
 QString sqliteType(const QString& declaredType) {

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 
 class DbConnection;
 
@@ -35,6 +36,12 @@ QStringList statements();
 
 // Runs statements() in one transaction (a new, empty file).
 void create(DbConnection& connection);
+
+// Stores one row of a table of this schema, its values by column name, and
+// returns the insert's own id. A table or column that the schema does not
+// know is refused with DbError, so names from a file never reach the SQL
+// unchecked.
+qint64 insert(DbConnection& connection, const QString& table, const QVariantMap& values);
 
 // SQLite's text for a declared column type of this schema.
 QString sqliteType(const QString& declaredType);

@@ -4,9 +4,8 @@
 #include <QList>
 #include <optional>
 
-#include "app/ConfigStore.h"
-#include "catalogs/ClientCatalog.h"
 #include "common/NumberText.h"
+#include "document/CatalogLookup.h"
 #include "document/ClientMode.h"
 #include "document/ClientReference.h"
 #include "document/PageLayouter.h"
@@ -143,7 +142,7 @@ void buildClientRows(CQuabexDoc& doc, EditorContext& context) {
     const KdGt kdGt = ClientReference::fromSpezialinfo1(doc.header.spezialinfo[0]);
     const int counted = doc.rowCount();
     Bases bases;
-    std::optional<ClientCatalog> catalog;
+    bool indexLookedUp = false;
     for (int i = 0; i < counted && i < doc.rowCount(); ++i) {
         if (doc.rowType(i) == RowType::Abschlag) {
             doc.deleteRow(i);
@@ -160,10 +159,11 @@ void buildClientRows(CQuabexDoc& doc, EditorContext& context) {
             bases.wageTotal -= group.wageAmount();
             bases.otherTotal -= group.otherAmount();
         }
-        if (!catalog) {
-            catalog.emplace(context.config.databasePath());
+        // The reference date is the same for every final sum.
+        if (!indexLookedUp) {
+            updateCostIndex(doc, context.catalog);
+            indexLookedUp = true;
         }
-        updateCostIndex(doc, *catalog);
         if (doc.costIndex.lohn != 0.0f || doc.costIndex.sonstiges != 0.0f) {
             doc.insertRow(i++, costIndexRow(doc.costIndex, bases.wageTotal, bases.otherTotal));
         }
@@ -265,14 +265,14 @@ QDate referenceDate(const PeriodParts& period) {
                  static_cast<int>(NumberText::readInt(day)));
 }
 
-void updateCostIndex(CQuabexDoc& doc, ClientCatalog& catalog) {
+void updateCostIndex(CQuabexDoc& doc, CatalogLookup* catalog) {
     if (!doc.header.ww) {
         return;
     }
     const QDate date = referenceDate(doc.header.zeitraum);
     CostIndex index;
-    if (date.isValid()) {
-        if (const auto entry = catalog.costIndex(date)) {
+    if (date.isValid() && catalog) {
+        if (const auto entry = catalog->costIndex(date)) {
             index.lohn = -static_cast<float>(entry->indexLohn);
             index.sonstiges = -static_cast<float>(entry->indexSonstiges);
             index.von = entry->datumVon;

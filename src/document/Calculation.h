@@ -5,15 +5,15 @@
 #include "document/CQuabexDoc.h"
 #include "document/EditorContext.h"
 
-class ClientCatalog;
+class CatalogLookup;
 
 // The sums of a document, computed on its cell texts.
 namespace Calculation {
 
 // Recalculates the document: client mode, the surcharge-group and
 // cost-index rows of a client invoice, page layout, the running pass over
-// all rows and the status-bar texts (also kept in doc.status). Throws
-// DbError when the cost index cannot be read.
+// all rows and the status-bar texts (also kept in doc.status). A failure to
+// read the cost index reaches the caller.
 StatusTexts recalculate(CQuabexDoc& doc, EditorContext& context);
 
 // The date the cost index applies to: the end of the period of execution
@@ -21,7 +21,7 @@ StatusTexts recalculate(CQuabexDoc& doc, EditorContext& context);
 QDate referenceDate(const PeriodParts& period);
 
 // Looks up the cost index for the document's reference date (client
-// documents only; others keep their values).
-void updateCostIndex(CQuabexDoc& doc, ClientCatalog& catalog);
+// documents only; others keep their values). Without catalogs there is none.
+void updateCostIndex(CQuabexDoc& doc, CatalogLookup* catalog);
 
 }  // namespace Calculation

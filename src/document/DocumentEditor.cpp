@@ -4,12 +4,12 @@
 #include <algorithm>
 
 #include "app/ConfigStore.h"
-#include "catalogs/ClientCatalog.h"
 #include "common/Clock.h"
 #include "common/GermanDate.h"
 #include "common/NumberText.h"
 #include "common/UserPrompts.h"
 #include "document/Calculation.h"
+#include "document/CatalogLookup.h"
 #include "document/ClientReference.h"
 #include "document/DocumentDialogs.h"
 #include "document/DocumentType.h"
@@ -33,6 +33,25 @@ DocumentEditor::DocumentEditor(CQuabexDoc& doc, EditorContext context)
 
 StatusTexts DocumentEditor::recalculate() {
     return Calculation::recalculate(doc_, context_);
+}
+
+// Every change of the document passes here, so that closing the window asks
+// before it is lost.
+void DocumentEditor::changed() {
+    doc_.modified = true;
+}
+
+void DocumentEditor::headerEdited() {
+    changed();
+}
+
+void DocumentEditor::dateChanged(const QDate& date) {
+    doc_.header.datum = date;
+    changed();
+}
+
+void DocumentEditor::markSaved() {
+    doc_.modified = false;
 }
 
 // The layout runs inside the calculation, after the client rows are placed;
@@ -121,7 +140,7 @@ void DocumentEditor::newPosition() {
         const int row = doc_.appendRow(Row(RowType::Position));
         writePosition(row, fields);
         doc_.selectOnly(row);
-        doc_.modified = true;
+        changed();
     }
     afterRowChange();
 }
@@ -136,7 +155,7 @@ void DocumentEditor::newText() {
         }
         row.set(Col::Text, text);
         doc_.appendRow(row);
-        doc_.modified = true;
+        changed();
     }
     afterRowChange();
 }
@@ -160,14 +179,14 @@ void DocumentEditor::finalSum() {
         doc_.appendRow(reduction);
     }
     doc_.appendRow(Row::structural(RowType::Endsumme));
-    doc_.modified = true;
+    changed();
     afterRowChange();
 }
 
 void DocumentEditor::subtotal() {
     clientFieldCheck();
     doc_.appendRow(Row::structural(RowType::Zwischensumme));
-    doc_.modified = true;
+    changed();
     afterRowChange();
 }
 
@@ -181,14 +200,14 @@ void DocumentEditor::priceReduction() {
         row.set(Col::Anzahl, format(rate, 3));
         row.set(Col::Einheit, QStringLiteral("Prozent"));
         doc_.appendRow(row);
-        doc_.modified = true;
+        changed();
         afterRowChange();
     }
 }
 
 void DocumentEditor::manualPageBreak() {
     doc_.appendRow(Row::structural(RowType::ManuellerUmbruch));
-    doc_.modified = true;
+    changed();
     afterRowChange();
 }
 
@@ -217,7 +236,7 @@ void DocumentEditor::appendLoadedPosition(const QString& type, const QString& an
     row.set(Col::EHPreis, einheitspreis);
     row.set(Col::Gesamt, format(read(anzahl) * read(einheitspreis), 2));
     doc_.appendRow(row);
-    doc_.modified = true;
+    changed();
     afterRowChange();
 }
 
@@ -245,7 +264,7 @@ void DocumentEditor::deleteSelectedRows() {
         }
     }
     doc_.clearSelection();
-    doc_.modified = true;
+    changed();
     afterRowChange();
 }
 
@@ -264,7 +283,7 @@ void DocumentEditor::rowUp() {
     }
     std::swap(doc_.rows[mark], doc_.rows[target]);
     doc_.selectOnly(target);
-    doc_.modified = true;
+    changed();
     afterRowChange();
 }
 
@@ -284,7 +303,7 @@ void DocumentEditor::rowDown() {
     }
     std::swap(doc_.rows[mark], doc_.rows[target]);
     doc_.selectOnly(target);
-    doc_.modified = true;
+    changed();
     afterRowChange();
 }
 
@@ -301,7 +320,7 @@ void DocumentEditor::editRow(int row) {
                                Col::EHPreis, Col::Gesamt}) {
                 doc_.setCell(row, column, kDash);
             }
-            doc_.modified = true;
+            changed();
         }
         return;
     }
@@ -311,13 +330,14 @@ void DocumentEditor::editRow(int row) {
     PositionFields fields = positionFieldsOf(row);
     if (context_.dialogs->editPosition(fields)) {
         writePosition(row, fields);
-        doc_.modified = true;
+        changed();
     }
     afterRowChange();
 }
 
 void DocumentEditor::automaticReductionToggled(bool on) {
     doc_.header.automatischerRabattAktiv = on;
+    changed();
     recalculate();
 }
 
@@ -372,33 +392,34 @@ void DocumentEditor::assignSurcharges() {
         return;
     }
     doc_.header.spezialinfo[0] = QStringLiteral("%1/%2/T").arg(kdGt->kd).arg(kdGt->gt);
-    {
-        ClientCatalog catalog(context_.config.databasePath());
-        if (!catalog.hasSurchargeGroups(kdGt->kd)) {
-            context_.prompts.message(
-                QStringLiteral(
-                    "Fehler in Auftragsnummer: KD %1 oder GT %2 oder die Kombination aus beiden "
-                    "existiert nicht")
-                    .arg(kdGt->kd)
-                    .arg(kdGt->gt));
-            return;
+    const QHash<QString, SurchargeRates> groups = context_.catalog
+                                                      ? context_.catalog->surchargeGroups(kdGt->kd)
+                                                      : QHash<QString, SurchargeRates>();
+    if (groups.isEmpty()) {
+        context_.prompts.message(
+            QStringLiteral(
+                "Fehler in Auftragsnummer: KD %1 oder GT %2 oder die Kombination aus beiden "
+                "existiert nicht")
+                .arg(kdGt->kd)
+                .arg(kdGt->gt));
+        return;
+    }
+    const QString kdGtText = ClientReference::text(*kdGt);
+    for (Row& row : doc_.rows) {
+        if (!row.is(RowType::Position)) {
+            continue;
         }
-        const QString kdGtText = ClientReference::text(*kdGt);
-        for (Row& row : doc_.rows) {
-            if (!row.is(RowType::Position)) {
-                continue;
+        row.set(Col::KDNummer, kdGtText);
+        const QString group = row.cell(Col::Rabattgruppe);
+        if (group.size() == 5 && row.cell(Col::Pos) != QLatin1String("01.01010")) {
+            const auto rates = groups.constFind(group);
+            if (rates != groups.constEnd()) {
+                row.set(Col::RabattLohn, format(rates->lohn * 100.0, 2));
+                row.set(Col::RabattSonstiges, format(rates->sonstiges * 100.0, 2));
             }
-            row.set(Col::KDNummer, kdGtText);
-            const QString group = row.cell(Col::Rabattgruppe);
-            if (group.size() == 5 && row.cell(Col::Pos) != QLatin1String("01.01010")) {
-                if (const auto rates = catalog.surcharge(kdGt->kd, group)) {
-                    row.set(Col::RabattLohn, format(rates->lohn * 100.0, 2));
-                    row.set(Col::RabattSonstiges, format(rates->sonstiges * 100.0, 2));
-                }
-            } else {
-                row.set(Col::RabattLohn, QStringLiteral("0.00"));
-                row.set(Col::RabattSonstiges, QStringLiteral("0.00"));
-            }
+        } else {
+            row.set(Col::RabattLohn, QStringLiteral("0.00"));
+            row.set(Col::RabattSonstiges, QStringLiteral("0.00"));
         }
     }
     recalculate();
@@ -409,11 +430,8 @@ void DocumentEditor::lookUpObject() {
     if (!doc_.header.ww || !DocumentType::parseOrderCode(doc_.header.spezialinfo[3], reference)) {
         return;
     }
-    QList<ObjectEntry> objects;
-    {
-        ClientCatalog catalog(context_.config.databasePath());
-        objects = catalog.objects(reference.objekt);
-    }
+    const QList<ObjectEntry> objects =
+        context_.catalog ? context_.catalog->objects(reference.objekt) : QList<ObjectEntry>();
     const auto trimmedRight = [](QString text) {
         while (!text.isEmpty() && text.back().isSpace()) {
             text.chop(1);
@@ -450,6 +468,7 @@ void DocumentEditor::lookUpObject() {
 
 void DocumentEditor::manualBreaksOnlyToggled(bool on) {
     doc_.header.seitenumbruecheNurManuell = on;
+    changed();
     if (on) {
         for (int r = doc_.rowCount() - 1; r >= 0; --r) {
             if (doc_.rowType(r) == RowType::AutoUmbruch) {
@@ -483,7 +502,7 @@ void DocumentEditor::convertToInvoice() {
     }
     h.fortlaufendeNummer.clear();
     h.index = 0;
-    doc_.modified = true;
+    changed();
 }
 
 void DocumentEditor::convertToQuote() {
@@ -493,7 +512,7 @@ void DocumentEditor::convertToQuote() {
     h.ueberschrift = QStringLiteral("Kostenvoranschlag");
     h.datum = Clock::today();
     DocumentType::applyDocumentType(doc_);
-    doc_.modified = true;
+    changed();
 }
 
 void DocumentEditor::preparePrinting() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <optional>
 
@@ -47,7 +48,13 @@ class DocumentEditor {
     // missing. Passes for other documents and with the check switched off.
     bool clientFieldCheck();
 
+    // A header field was typed into: the document counts as changed.
+    void headerEdited();
+    // The document now equals the stored one (just saved or loaded).
+    void markSaved();
+
     // Header-field handlers.
+    void dateChanged(const QDate& date);
     void automaticReductionToggled(bool on);
     void automaticRateChanged(const QString& text);
     void vatRateLeft(const QString& text);
@@ -72,6 +79,7 @@ class DocumentEditor {
     int lastPage() const;
 
   private:
+    void changed();
     void afterRowChange();
     void writePosition(int row, const PositionFields& fields);
     PositionFields positionFieldsOf(int row) const;

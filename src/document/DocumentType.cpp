@@ -1,10 +1,10 @@
 #include "document/DocumentType.h"
 
 #include "app/ConfigStore.h"
-#include "catalogs/ClientCatalog.h"
 #include "common/Clock.h"
 #include "common/GermanDate.h"
 #include "common/NumberText.h"
+#include "document/CatalogLookup.h"
 #include "document/ClientMode.h"
 
 namespace DocumentType {
@@ -47,15 +47,12 @@ void fillFromOrder(CQuabexDoc& doc, const OrderEntry& order) {
                   QStringLiteral("., ") + order.adresse + QLatin1Char(' ');
 }
 
-void createFromOrder(CQuabexDoc& doc, const ConfigStore& config, int orderIndex) {
+void createFromOrder(CQuabexDoc& doc, CatalogLookup& catalog, int orderIndex) {
     doc.header.rechnung = true;
     doc.header.anbot = false;
     doc.header.ueberschrift = QStringLiteral("Rechnung");
-    {
-        ClientCatalog catalog(config.databasePath());
-        if (const std::optional<OrderEntry> order = catalog.order(orderIndex)) {
-            fillFromOrder(doc, *order);
-        }
+    if (const std::optional<OrderEntry> order = catalog.order(orderIndex)) {
+        fillFromOrder(doc, *order);
     }
     applyDocumentType(doc);
 }

@@ -5,6 +5,7 @@
 
 #include "document/CQuabexDoc.h"
 
+class CatalogLookup;
 class ConfigStore;
 struct OrderEntry;
 
@@ -23,8 +24,8 @@ void fillFromOrder(CQuabexDoc& doc, const OrderEntry& order);
 
 // A new document made an invoice and filled from the order with this Index
 // in AuftragslisteWW; an order that no longer exists leaves it an empty
-// invoice. Throws DbError.
-void createFromOrder(CQuabexDoc& doc, const ConfigStore& config, int orderIndex);
+// invoice. A failure to read the order reaches the caller.
+void createFromOrder(CQuabexDoc& doc, CatalogLookup& catalog, int orderIndex);
 
 // The object code and the site suffix taken from the order code
 // (Spezialinfo4), e.g. 1234567-003-012: object 12-34,567, district "34",

@@ -28,18 +28,13 @@
 #include "common/GermanDate.h"
 #include "common/UserPrompts.h"
 #include "db/DbError.h"
-#include "db/Migration.h"
 #include "document/ClientMode.h"
 #include "document/DocumentDialogs.h"
-#include "document/DocumentType.h"
 #include "document/PageLayouter.h"
 #include "gui/ButtonIcons.h"
 #include "gui/CommandIds.h"
 #include "gui/RowTableModel.h"
-#include "output/DocumentStore.h"
 #include "output/FormFile.h"
-#include "output/PageLayout.h"
-#include "output/PageRenderer.h"
 #include "output/PdfExport.h"
 #include "output/PrintJob.h"
 
@@ -135,7 +130,9 @@ CQuabexView::CQuabexView(const ConfigStore& config, UserPrompts& prompts, QWidge
     : QWidget(parent),
       config_(config),
       prompts_(prompts),
-      editor_(doc_, EditorContext{config, prompts, nullptr, nullptr}) {
+      controller_(config, prompts),
+      doc_(controller_.document()),
+      editor_(controller_.editor()) {
     setObjectName(QStringLiteral("CQuabexView"));
     buildForm();
     connectHandlers();
@@ -152,13 +149,11 @@ CQuabexView::~CQuabexView() {
 }
 
 void CQuabexView::setDialogs(std::unique_ptr<DocumentDialogs> dialogs) {
-    dialogs_ = std::move(dialogs);
-    editor_.context().dialogs = dialogs_.get();
+    controller_.setDialogs(std::move(dialogs));
 }
 
 void CQuabexView::setPageLayouter(std::unique_ptr<PageLayouter> layouter) {
-    layouter_ = std::move(layouter);
-    editor_.context().layouter = layouter_.get();
+    controller_.setPageLayouter(std::move(layouter));
 }
 
 // ---------------------------------------------------------------------------
@@ -510,13 +505,11 @@ void CQuabexView::connectHandlers() {
     // Whatever the user types counts as a change of the document, so that
     // closing the window asks before it is lost.
     for (const TextBinding& binding : textBindings_) {
-        connect(binding.edit, &QLineEdit::textEdited, this, [this] { doc_.modified = true; });
+        connect(binding.edit, &QLineEdit::textEdited, this, [this] { editor_.headerEdited(); });
     }
-    connect(dateText_, &QLineEdit::textEdited, this, [this] { doc_.modified = true; });
-    connect(datePicker_, &QDateEdit::dateChanged, this, [this](const QDate& date) {
-        doc_.header.datum = date;
-        doc_.modified = true;
-    });
+    connect(dateText_, &QLineEdit::textEdited, this, [this] { editor_.headerEdited(); });
+    connect(datePicker_, &QDateEdit::dateChanged, this,
+            [this](const QDate& date) { editor_.dateChanged(date); });
 
     for (int i = 0; i < 6; ++i) {
         connect(period_[i], &QLineEdit::textEdited, this,
@@ -526,22 +519,14 @@ void CQuabexView::connectHandlers() {
         perform([this, text] { editor_.automaticRateChanged(text); });
     });
 
-    connect(rechnung_, &QCheckBox::clicked, this, [this] {
-        doc_.modified = true;
-        perform([this] { editor_.convertToInvoice(); });
-    });
-    connect(anbot_, &QCheckBox::clicked, this, [this] {
-        doc_.modified = true;
-        perform([this] { editor_.convertToQuote(); });
-    });
-    connect(automatischerRabatt_, &QCheckBox::clicked, this, [this](bool on) {
-        doc_.modified = true;
-        perform([this, on] { editor_.automaticReductionToggled(on); });
-    });
-    connect(nurManuell_, &QCheckBox::clicked, this, [this](bool on) {
-        doc_.modified = true;
-        perform([this, on] { editor_.manualBreaksOnlyToggled(on); });
-    });
+    connect(rechnung_, &QCheckBox::clicked, this,
+            [this] { perform([this] { editor_.convertToInvoice(); }); });
+    connect(anbot_, &QCheckBox::clicked, this,
+            [this] { perform([this] { editor_.convertToQuote(); }); });
+    connect(automatischerRabatt_, &QCheckBox::clicked, this,
+            [this](bool on) { perform([this, on] { editor_.automaticReductionToggled(on); }); });
+    connect(nurManuell_, &QCheckBox::clicked, this,
+            [this](bool on) { perform([this, on] { editor_.manualBreaksOnlyToggled(on); }); });
 
     focusLeftHandlers_.insert(mwst_,
                               [this] { perform([this] { editor_.vatRateLeft(mwst_->text()); }); });
@@ -579,16 +564,7 @@ void CQuabexView::connectHandlers() {
 // Set-up and the exchange between form and document
 
 void CQuabexView::initialUpdate() {
-    doc_.modified = false;
-    // The database is brought up to date before anything is read from it; a
-    // failure is reported and the window opens all the same.
-    try {
-        Migration::run(config_.databasePath(),
-                       {Migration::Kind::Full, config_.workspace().ordersFolder()});
-    } catch (const DbError& error) {
-        prompts_.message(error.text());
-    }
-    DocumentType::initializeNew(doc_, config_);
+    controller_.startNew();
 
     const bool picker = config_.dtPickerAktivieren();
     dateText_->setEnabled(!picker);
@@ -807,52 +783,27 @@ bool CQuabexView::save() {
         return false;
     }
     bool saved = false;
-    perform([this, &saved] {
-        saved = DocumentStore::save(editor_) == DocumentStore::SaveResult::Saved;
-    });
+    perform(
+        [this, &saved] { saved = controller_.save() == DocumentController::SaveResult::Saved; });
     Q_EMIT statusChanged();
     return saved;
 }
 
 bool CQuabexView::openStored() {
     bool loaded = false;
-    perform([this, &loaded] {
-        loaded = DocumentStore::chooseAndLoad(editor_);
-        if (!loaded) {
-            doc_.header.rechnung = true;
-            doc_.header.anbot = false;
-            doc_.header.ueberschrift = QStringLiteral("Rechnung");
-        }
-    });
+    perform([this, &loaded] { loaded = controller_.openStored(); });
     Q_EMIT statusChanged();
     return loaded;
 }
 
 void CQuabexView::fillFromOrder(int orderIndex) {
-    perform([this, orderIndex] { DocumentType::createFromOrder(doc_, config_, orderIndex); });
+    perform([this, orderIndex] { controller_.fillFromOrder(orderIndex); });
     Q_EMIT statusChanged();
-}
-
-FormFileReader& CQuabexView::formReader() {
-    if (auto* formLayouter = dynamic_cast<FormPageLayouter*>(layouter_.get())) {
-        return formLayouter->reader();
-    }
-    if (!ownReader_) {
-        ownReader_ = std::make_unique<FormFileReader>(config_, prompts_);
-    }
-    return *ownReader_;
 }
 
 int CQuabexView::preparePrinting() {
     int lastPage = 0;
-    perform([this, &lastPage] {
-        editor_.preparePrinting();
-        editor_.recalculate();
-        if (!formReader().read(doc_.header)) {
-            return;
-        }
-        lastPage = PageRenderer::lastPage(doc_);
-    });
+    perform([this, &lastPage] { lastPage = controller_.preparePrinting(); });
     Q_EMIT statusChanged();
     return lastPage;
 }
@@ -872,7 +823,8 @@ void CQuabexView::print(QPrinter& printer) {
     }
     const int from = printer.printRange() == QPrinter::PageRange ? printer.fromPage() : 1;
     const int to = printer.printRange() == QPrinter::PageRange ? printer.toPage() : lastPage;
-    const QString error = PrintJob::print(printer, doc_, config_, formReader(), from, to);
+    const QString error =
+        PrintJob::print(printer, doc_, config_, controller_.formReader(), from, to);
     if (!error.isEmpty()) {
         prompts_.message(error);
     }
@@ -887,7 +839,7 @@ void CQuabexView::printPreview(QPrinter& printer) {
     preview.setWindowTitle(QStringLiteral("Seitenansicht - ") + doc_.title());
     connect(&preview, &QPrintPreviewDialog::paintRequested, this,
             [this, lastPage](QPrinter* target) {
-                PrintJob::print(*target, doc_, config_, formReader(), 1, lastPage);
+                PrintJob::print(*target, doc_, config_, controller_.formReader(), 1, lastPage);
             });
     preview.resize(900, 1000);
     preview.exec();

@@ -10,6 +10,7 @@
 #include "document/CQuabexDoc.h"
 #include "document/DocumentEditor.h"
 #include "document/PeriodOfExecution.h"
+#include "output/DocumentController.h"
 
 class ConfigStore;
 class DocumentDialogs;
@@ -48,6 +49,7 @@ class CQuabexView : public QWidget {
     CQuabexDoc& document() { return doc_; }
     const CQuabexDoc& document() const { return doc_; }
     DocumentEditor& editor() { return editor_; }
+    DocumentController& controller() { return controller_; }
 
     // The commands of the buttons, the Alt keys and the Bearbeiten menu
     // (CommandId::NewPosition ... PriceReduction).
@@ -129,16 +131,11 @@ class CQuabexView : public QWidget {
 
     const ConfigStore& config_;
     UserPrompts& prompts_;
-    std::unique_ptr<DocumentDialogs> dialogs_;
-    std::unique_ptr<PageLayouter> layouter_;
-    // The form file that printing reads: the page layout's own reader when
-    // there is one, so a missing file is reported once.
-    FormFileReader& formReader();
-    std::unique_ptr<FormFileReader> ownReader_;
     // Asks about a missing final sum and gives the last page; 0: nothing to print.
     int preparePrinting();
-    CQuabexDoc doc_;
-    DocumentEditor editor_;
+    DocumentController controller_;
+    CQuabexDoc& doc_;
+    DocumentEditor& editor_;
 
     RowTableModel* model_ = nullptr;
     QTableView* rowList_ = nullptr;

@@ -17,6 +17,7 @@
 #include "gui/CQuabexView.h"
 #include "gui/CommandIds.h"
 #include "gui/GuiDocumentDialogs.h"
+#include "output/DocumentController.h"
 #include "output/PageLayout.h"
 
 namespace {
@@ -34,13 +35,16 @@ DocumentWindows::DocumentWindows(CMainFrame& frame) : QObject(&frame), frame_(fr
     };
     // Page breaks are measured on the printer the program prints on; without
     // an installed printer on the PDF device.
-    layouterFactory_ = [this](const ConfigStore& config, UserPrompts& prompts) {
+    layouterFactory_ = [this](DocumentController& controller) {
+        const ConfigStore& config = controller.config();
+        UserPrompts& prompts = controller.prompts();
+        FormFileReader& reader = controller.formReader();
         if (QPrinterInfo::defaultPrinter().isNull()) {
-            return std::make_unique<FormPageLayouter>(config, prompts);
+            return std::make_unique<FormPageLayouter>(config, prompts, reader);
         }
         const QString printerName = frame_.printer()->printerName();
         return std::make_unique<FormPageLayouter>(
-            config, prompts, [printerName]() -> std::unique_ptr<QPaintDevice> {
+            config, prompts, reader, [printerName]() -> std::unique_ptr<QPaintDevice> {
                 auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
                 if (!printerName.isEmpty()) {
                     printer->setPrinterName(printerName);
@@ -121,7 +125,7 @@ CChildFrame* DocumentWindows::newDocument() {
         view->setDialogs(dialogsFactory_(config.databasePath(), view));
     }
     if (layouterFactory_) {
-        view->setPageLayouter(layouterFactory_(config, frame_.prompts()));
+        view->setPageLayouter(layouterFactory_(view->controller()));
     }
     view->initialUpdate();
     connect(view, &CQuabexView::statusChanged, this, [this, view] {

@@ -10,6 +10,7 @@ class CChildFrame;
 class CMainFrame;
 class ConfigStore;
 class CQuabexView;
+class DocumentController;
 class DocumentDialogs;
 class PageLayouter;
 class QLineEdit;
@@ -27,8 +28,8 @@ class DocumentWindows : public QObject {
   public:
     using DialogsFactory = std::function<std::unique_ptr<DocumentDialogs>(
         const QString& databasePath, QWidget* parent)>;
-    using LayouterFactory = std::function<std::unique_ptr<PageLayouter>(const ConfigStore& config,
-                                                                        UserPrompts& prompts)>;
+    using LayouterFactory =
+        std::function<std::unique_ptr<PageLayouter>(DocumentController& controller)>;
 
     // Installs the command handlers into the frame, which owns the object
     // from then on. New windows get the program's dialogs unless another

@@ -2,13 +2,13 @@
 #include <QFile>
 #include <cstdio>
 
+#include "catalogs/DocumentStore.h"
 #include "common/GermanDate.h"
 #include "db/DbError.h"
-#include "document/DocumentEditor.h"
 #include "document/DocumentJson.h"
 #include "document/DocumentType.h"
 #include "main/cli_commands.h"
-#include "output/DocumentStore.h"
+#include "output/DocumentController.h"
 #include "output/PageLayout.h"
 #include "output/PdfExport.h"
 #include "output/XmlInvoice.h"
@@ -35,24 +35,25 @@ void printDocument(const CQuabexDoc& doc, bool asJson) {
     printLine(doc.status.siteSetup);
 }
 
-bool readJson(CliContext& context, const QString& file, DocumentEditor& editor) {
+bool readJson(CliContext& context, const QString& file, DocumentController& controller) {
     QFile input(file);
     if (!input.open(QIODevice::ReadOnly)) {
         printError(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")
                        .arg(file, input.errorString()));
         return false;
     }
-    const QString error = DocumentJson::read(input.readAll(), editor.document(), context.config);
+    const QString error =
+        DocumentJson::read(input.readAll(), controller.document(), context.config);
     if (!error.isEmpty()) {
         printError(QStringLiteral("%1: %2").arg(file, error));
         return false;
     }
     // Page layout and calculation, as a window runs them after a change.
-    editor.recalculate();
+    controller.editor().recalculate();
     return true;
 }
 
-bool readStored(CliContext& context, const QString& number, DocumentEditor& editor) {
+bool readStored(CliContext& context, const QString& number, DocumentController& controller) {
     bool ok = false;
     const int index = number.toInt(&ok);
     if (!ok || index <= 0) {
@@ -64,34 +65,38 @@ bool readStored(CliContext& context, const QString& number, DocumentEditor& edit
             QStringLiteral("Es gibt kein gespeichertes Dokument mit der Nummer %1.").arg(index));
         return false;
     }
-    DocumentType::initializeNew(editor.document(), context.config);
-    DocumentStore::load(editor, index);
+    DocumentType::initializeNew(controller.document(), context.config);
+    controller.load(index);
     return true;
 }
 
 // The document of a command: a JSON file or the number of a stored document,
 // calculated with page layout as a window holds it. Problems go to stderr.
-bool readDocument(CliContext& context, const QString& source, Source kind, DocumentEditor& editor) {
+bool readDocument(CliContext& context, const QString& source, Source kind,
+                  DocumentController& controller) {
     bool isNumber = false;
     source.toInt(&isNumber);
     try {
         if (kind == Source::Stored || (kind == Source::Either && isNumber)) {
-            return readStored(context, source, editor);
+            return readStored(context, source, controller);
         }
-        return readJson(context, source, editor);
+        return readJson(context, source, controller);
     } catch (const DbError& error) {
         printError(error.text());
         return false;
     }
 }
 
-// One document command: the workspace's settings, the page layout on the
-// PDF device, and the editor around the document.
+// One document command: the workspace's settings, and the document with its
+// page layout on the PDF device.
 struct DocumentCommand {
     explicit DocumentCommand(CliContext& cli)
         : context(withConfiguration(cli)),
-          layouter(context.config, context.prompts),
-          editor(doc, EditorContext{context.config, context.prompts, nullptr, &layouter}) {}
+          controller(context.config, context.prompts),
+          doc(controller.document()) {
+        controller.setPageLayouter(std::make_unique<FormPageLayouter>(
+            context.config, context.prompts, controller.formReader()));
+    }
 
     static CliContext& withConfiguration(CliContext& cli) {
         cli.loadConfiguration();
@@ -99,16 +104,15 @@ struct DocumentCommand {
     }
 
     CliContext& context;
-    CQuabexDoc doc;
-    FormPageLayouter layouter;
-    DocumentEditor editor;
+    DocumentController controller;
+    CQuabexDoc& doc;
 };
 
 }  // namespace
 
 int runRecalc(CliContext& context, const QString& file, bool asJson) {
     DocumentCommand command(context);
-    if (!readDocument(context, file, Source::JsonFile, command.editor)) {
+    if (!readDocument(context, file, Source::JsonFile, command.controller)) {
         return 1;
     }
     printDocument(command.doc, asJson);
@@ -117,7 +121,7 @@ int runRecalc(CliContext& context, const QString& file, bool asJson) {
 
 int runShow(CliContext& context, const QString& index, bool asJson) {
     DocumentCommand command(context);
-    if (!readDocument(context, index, Source::Stored, command.editor)) {
+    if (!readDocument(context, index, Source::Stored, command.controller)) {
         return 1;
     }
     printDocument(command.doc, asJson);
@@ -126,7 +130,7 @@ int runShow(CliContext& context, const QString& index, bool asJson) {
 
 int runXml(CliContext& context, const QString& index, const QString& out) {
     DocumentCommand command(context);
-    if (!readDocument(context, index, Source::Stored, command.editor)) {
+    if (!readDocument(context, index, Source::Stored, command.controller)) {
         return 1;
     }
     const QString written = XmlInvoice::write(command.doc, context.config, context.prompts, out);
@@ -139,21 +143,21 @@ int runXml(CliContext& context, const QString& index, const QString& out) {
 
 int runPdf(CliContext& context, const QString& source, const QString& out) {
     DocumentCommand command(context);
-    if (!readDocument(context, source, Source::Either, command.editor)) {
+    if (!readDocument(context, source, Source::Either, command.controller)) {
         return 1;
     }
     try {
         // Printed as it is: the question about a missing final sum is answered Yes.
         context.prompts.setYesNoAnswer(true);
-        command.editor.preparePrinting();
+        command.controller.preparePrinting();
     } catch (const DbError& error) {
         printError(error.text());
         return 1;
     }
-    if (!command.layouter.reader().ok()) {
+    if (!command.controller.formReader().ok()) {
         printError(QStringLiteral(
                        "Kein PDF geschrieben: Die Formulardatei für dieses Dokument fehlt (%1).")
-                       .arg(command.layouter.reader().path(command.doc.header)));
+                       .arg(command.controller.formReader().path(command.doc.header)));
         return 1;
     }
     const QString error = PdfExport::write(command.doc, out, context.config);

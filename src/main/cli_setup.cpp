@@ -4,12 +4,12 @@
 #include <QFileInfo>
 
 #include "app/ConfigFiles.h"
-#include "app/WorkspaceSetup.h"
 #include "common/NumberText.h"
 #include "db/DbConnection.h"
 #include "db/Migration.h"
 #include "db/Schema.h"
 #include "main/cli_commands.h"
+#include "setup/WorkspaceSetup.h"
 
 void CliContext::loadConfiguration() {
     config = ConfigStore(workspace);

@@ -20,7 +20,15 @@ bool isBreak(const Row& row) {
 
 FormPageLayouter::FormPageLayouter(const ConfigStore& config, UserPrompts& prompts,
                                    DeviceFactory factory)
-    : config_(config), prompts_(prompts), reader_(config, prompts), factory_(std::move(factory)) {}
+    : config_(config),
+      prompts_(prompts),
+      ownReader_(std::make_unique<FormFileReader>(config, prompts)),
+      reader_(*ownReader_),
+      factory_(std::move(factory)) {}
+
+FormPageLayouter::FormPageLayouter(const ConfigStore& config, UserPrompts& prompts,
+                                   FormFileReader& reader, DeviceFactory factory)
+    : config_(config), prompts_(prompts), reader_(reader), factory_(std::move(factory)) {}
 
 FormPageLayouter::~FormPageLayouter() = default;
 

@@ -23,12 +23,14 @@ class FormPageLayouter : public PageLayouter {
     // Without a factory the layout measures on the PDF device. A factory that
     // gives no device means there is no printer: the layout does nothing.
     FormPageLayouter(const ConfigStore& config, UserPrompts& prompts, DeviceFactory factory = {});
+    // Reads the form file with the reader of the document, which its printing
+    // uses too, so a missing file is reported only once.
+    FormPageLayouter(const ConfigStore& config, UserPrompts& prompts, FormFileReader& reader,
+                     DeviceFactory factory = {});
     ~FormPageLayouter() override;
 
     void layout(CQuabexDoc& doc) override;
 
-    // The reader of this document's form file; the printing of the same
-    // document uses it too, so a missing file is reported only once.
     FormFileReader& reader() { return reader_; }
 
   private:
@@ -36,7 +38,8 @@ class FormPageLayouter : public PageLayouter {
 
     const ConfigStore& config_;
     UserPrompts& prompts_;
-    FormFileReader reader_;
+    std::unique_ptr<FormFileReader> ownReader_;
+    FormFileReader& reader_;
     DeviceFactory factory_;
     std::unique_ptr<QPaintDevice> device_;
     std::unique_ptr<PageText> text_;

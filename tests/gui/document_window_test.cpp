@@ -128,7 +128,7 @@ class DocumentWindowTest : public ::testing::Test {
         });
         // These tests look at the window, not at page breaks.
         windows->setLayouterFactory(
-            [](const ConfigStore&, UserPrompts&) { return std::unique_ptr<PageLayouter>(); });
+            [](DocumentController&) { return std::unique_ptr<PageLayouter>(); });
         frame->show();
         frame->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));

@@ -5,9 +5,6 @@
 
 #include "app/Workspace.h"
 
-class ConfigStore;
-class DbConnection;
-
 // Creating a new workspace: its folders, Konfig.txt with every key,
 // Formulare.txt and a new database, and on request a demo firm with
 // customers, sites and the client's catalogs.
@@ -19,12 +16,5 @@ struct Report {
 };
 
 Report init(const Workspace& workspace, bool demo);
-
-// The demo's customers, sites, price list, surcharge groups, cost index and
-// objects, written into an empty database.
-void fillDemoData(DbConnection& connection);
-
-// Two stored example documents (an invoice to the client and a quote).
-void storeDemoDocuments(const ConfigStore& config);
 
 }  // namespace WorkspaceSetup

@@ -1,4 +1,4 @@
-#include "output/DocumentStore.h"
+#include "catalogs/DocumentStore.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -7,16 +7,12 @@
 #include <cmath>
 #include <limits>
 
-#include "app/ConfigStore.h"
+#include "catalogs/CustomerRegister.h"
 #include "common/NumberText.h"
-#include "common/UserPrompts.h"
 #include "db/DbConnection.h"
+#include "document/CQuabexDoc.h"
 #include "document/ClientReference.h"
-#include "document/DocumentDialogs.h"
-#include "document/DocumentEditor.h"
-#include "document/DocumentType.h"
 #include "document/PeriodOfExecution.h"
-#include "output/XmlInvoice.h"
 
 namespace DocumentStore {
 
@@ -47,21 +43,11 @@ void storeSite(DbConnection& c, DocumentHeader& h) {
     if (h.indexBaustelle != 0 || h.baustelle.isEmpty() || h.kunde.isEmpty()) {
         return;
     }
-    const QVariant found = c.scalar(
-        QStringLiteral("SELECT [Index] FROM Baustellen WHERE Index_Kunde = ? AND Baustelle = ?"),
-        {h.indexKunde, h.baustelle});
-    if (found.isValid()) {
-        h.indexBaustelle = found.toInt();
-        return;
+    CustomerRegister customers(c);
+    h.indexBaustelle = customers.findSite(h.indexKunde, h.baustelle);
+    if (h.indexBaustelle == 0) {
+        h.indexBaustelle = customers.insertSite(h.indexKunde, h.kunde, h.baustelle);
     }
-    c.exec(
-        QStringLiteral("INSERT INTO Baustellen (Index_Kunde, Kunde, Baustelle) VALUES (?, ?, ?)"),
-        {h.indexKunde, h.kunde, h.baustelle});
-    const qint64 site = c.lastInsertId();
-    c.exec(QStringLiteral("UPDATE Baustellen SET BaustellenKennzahl = Index_Kunde * 10000 + "
-                          "[Index] WHERE [Index] = ?"),
-           {site});
-    h.indexBaustelle = static_cast<int>(site);
 }
 
 // The values of the header columns, in the order of kHeaderColumns.
@@ -162,44 +148,22 @@ void insertRows(DbConnection& c, const CQuabexDoc& doc, int index) {
     }
 }
 
-bool askBeforeSaving(DocumentEditor& editor) {
-    CQuabexDoc& doc = editor.document();
-    const ConfigStore& config = editor.context().config;
-    UserPrompts& prompts = editor.context().prompts;
-    const bool complete = editor.clientFieldCheck();
-    if (doc.header.rechnung && doc.header.ausfuehrungszeitraum.isEmpty() &&
-        !prompts.askYesNo(
-            QStringLiteral("Ausführungszeitraum wurde nicht angegeben. Trotzdem speichern?"))) {
-        return false;
-    }
-    if (doc.header.ww && !complete &&
-        !prompts.askYesNo(QStringLiteral(
-            "Es sind nicht alle notwendigen Felder ausgefuellt. Trotzdem speichern?"))) {
-        return false;
-    }
-    if (doc.header.fortlaufendeNummer.isEmpty() && !config.fortlaufendeNummerVorschlagen() &&
-        !prompts.askYesNo(
-            QStringLiteral("Sie haben keine fortlaufende Nummer angegeben. Trotzdem speichern?"))) {
-        return false;
-    }
-    return true;
-}
+}  // namespace
 
-void writeDocument(DocumentEditor& editor, bool overwrite) {
-    CQuabexDoc& doc = editor.document();
+WriteOutcome write(const QString& databasePath, CQuabexDoc& doc, bool overwrite,
+                   bool proposeNumber) {
     DocumentHeader& h = doc.header;
-    const ConfigStore& config = editor.context().config;
     const KdGt kdGt = h.ww ? ClientReference::storedFromSpezialinfo1(h.spezialinfo[0]) : KdGt{};
     if (h.ww) {
         doc.kennzahl = ClientReference::kennzahlFor(kdGt.kd, doc.kennzahl);
     }
 
-    DbConnection c(config.databasePath());
+    WriteOutcome outcome;
+    DbConnection c(databasePath);
     Transaction transaction(c);
     DocumentHeader stored = h;
     storeSite(c, stored);
-    if (!overwrite && stored.fortlaufendeNummer.isEmpty() &&
-        config.fortlaufendeNummerVorschlagen()) {
+    if (!overwrite && stored.fortlaufendeNummer.isEmpty() && proposeNumber) {
         stored.fortlaufendeNummer =
             QString::number(nextRunningNumber(c, h.dokumenttyp(), h.datum.year()));
     }
@@ -214,17 +178,16 @@ void writeDocument(DocumentEditor& editor, bool overwrite) {
         }
         QVariantList updateValues = values;
         updateValues.append(h.index);
-        const QSqlQuery update = c.exec(QStringLiteral("UPDATE Dokumente SET %1 WHERE [Index] = ?")
-                                            .arg(assignments.join(QStringLiteral(", "))),
-                                        updateValues);
+        const QSqlQuery update =
+            c.exec(QStringLiteral("UPDATE Dokumente SET %1 WHERE \"Index\" = ?")
+                       .arg(assignments.join(QStringLiteral(", "))),
+                   updateValues);
         c.exec(QStringLiteral("DELETE FROM Positionen WHERE Index_Dokumente = ?"), {h.index});
         // Deleted in the meantime (the load dialog can delete an open
         // document): stored anew rather than written under a lost key.
         if (update.numRowsAffected() == 0) {
             inserted = true;
-            editor.context().prompts.message(
-                QStringLiteral("Das Dokument war inzwischen gelöscht worden und wird als neues "
-                               "Dokument gespeichert."));
+            outcome.storedAnew = true;
         }
     }
     if (inserted) {
@@ -244,8 +207,10 @@ void writeDocument(DocumentEditor& editor, bool overwrite) {
     h.index = stored.index;
     h.indexBaustelle = stored.indexBaustelle;
     h.fortlaufendeNummer = stored.fortlaufendeNummer;
-    doc.modified = false;
+    return outcome;
 }
+
+namespace {
 
 QString rowMoney(const QSqlRecord& r, const char* column) {
     return format(r.value(QLatin1String(column)).toDouble(), 2);
@@ -334,135 +299,85 @@ int nextRunningNumber(DbConnection& c, const QString& type, int year) {
     return highest == std::numeric_limits<long long>::min() ? 1 : static_cast<int>(highest + 1);
 }
 
-SaveResult save(DocumentEditor& editor) {
-    CQuabexDoc& doc = editor.document();
-    UserPrompts& prompts = editor.context().prompts;
-    if (!askBeforeSaving(editor)) {
-        return SaveResult::Declined;
+bool read(const QString& databasePath, int index, CQuabexDoc& doc) {
+    DbConnection c(databasePath);
+    QSqlQuery q = c.exec(QStringLiteral("SELECT * FROM Dokumente WHERE \"Index\" = ?"), {index});
+    doc.rows.clear();
+    doc.clearSelection();
+    if (!q.next()) {
+        return false;
     }
-    if (!doc.hasFinalSum() && !prompts.askYesNo(QStringLiteral(
-                                  "Es wurde keine Endsumme gebildet. Ist das beabsichtigt?"))) {
-        editor.finalSum();
+    const QSqlRecord r = q.record();
+    DocumentHeader& h = doc.header;
+    h.ww = r.value(QStringLiteral("WW")).toInt() != 0;
+    h.index = r.value(QStringLiteral("Index")).toInt();
+    h.indexKunde = r.value(QStringLiteral("Index_Kunde")).toInt();
+    h.kunde = r.value(QStringLiteral("Kunde")).toString();
+    h.baustelle = r.value(QStringLiteral("Baustelle")).toString();
+    h.kopf = r.value(QStringLiteral("Kopf")).toString();
+    h.zusatzinfo = r.value(QStringLiteral("Zusatzinfo")).toString();
+    h.mwst = format(r.value(QStringLiteral("MWST")).toDouble(), 0);
+    h.datum = dateFromSql(r.value(QStringLiteral("Datum")));
+    h.indexBaustelle = r.value(QStringLiteral("Index_Baustelle")).toInt();
+    h.fortlaufendeNummer = r.value(QStringLiteral("FortlaufendeNummer")).toString();
+    const QString type = r.value(QStringLiteral("Dokumenttyp")).toString();
+    // Another type leaves the flags as they are, so exactly one stays on.
+    if (type == QLatin1String("Rechnung") || type == QLatin1String("Anbot")) {
+        h.rechnung = type == QLatin1String("Rechnung");
+        h.anbot = !h.rechnung;
     }
-    editor.recalculate();
+    // The period is read for quotes too, so saving a quote again keeps it.
+    h.ausfuehrungszeitraum = r.value(QStringLiteral("Ausfuehrungszeitraum")).toString();
+    h.zeitraum = PeriodOfExecution::parse(h.ausfuehrungszeitraum);
+    h.ueberschrift = r.value(QStringLiteral("Ueberschrift")).toString();
+    for (int i = 0; i < 5; ++i) {
+        h.spezialinfo[static_cast<size_t>(i)] =
+            r.value(QStringLiteral("Spezialinfo%1").arg(i + 1)).toString();
+    }
+    const KdGt kdGt{r.value(QStringLiteral("KD_Nummer")).toInt(),
+                    r.value(QStringLiteral("GT_Nummer")).toInt()};
+    doc.kennzahl = ClientReference::kennzahlFor(kdGt.kd, doc.kennzahl);
+    h.auftragssumme = amountText(r.value(QStringLiteral("Auftragssumme")));
+    h.arbeitsbeginn = r.value(QStringLiteral("Arbeitsbeginn")).toString();
+    const QString letters = r.value(QStringLiteral("Formatierungen")).toString();
+    q.finish();
 
-    SaveResult result = SaveResult::Saved;
-    bool overwrite = false;
-    if (doc.header.index >= 1) {
-        const int answer = prompts.askThreeWay(
-            QStringLiteral("Dokument bereits vorhanden. Neu Anlegen oder Überschreiben?"),
-            QStringLiteral("Neu anlegen"), QStringLiteral("Überschreiben"),
-            QStringLiteral("Abbrechen"));
-        if (answer == 2) {
-            result = SaveResult::Cancelled;
-        }
-        overwrite = answer == 1;
+    doc.customer = CustomerBlock();
+    if (h.indexKunde > 0) {
+        doc.customer = CustomerRegister(c).customer(h.indexKunde).value_or(CustomerBlock());
     }
-    if (result == SaveResult::Saved) {
-        writeDocument(editor, overwrite);
+
+    const bool clientReference = h.ww && kdGt.kd != 0 && kdGt.gt != 0;
+    QSqlQuery p = c.exec(
+        QStringLiteral("SELECT * FROM Positionen WHERE Index_Dokumente = ? ORDER BY \"Index\""),
+        {index});
+    while (p.next()) {
+        doc.rows.append(loadedRow(p.record(), clientReference, kdGt));
     }
-    if (doc.header.ww && prompts.askYesNo(QStringLiteral("XML-Datei speichern?"))) {
-        XmlInvoice::write(doc, editor.context().config, prompts);
-    }
-    return result;
-}
-
-void load(DocumentEditor& editor, int index) {
-    CQuabexDoc& doc = editor.document();
-    const ConfigStore& config = editor.context().config;
-    {
-        DbConnection c(config.databasePath());
-        QSqlQuery q = c.exec(QStringLiteral("SELECT * FROM Dokumente WHERE [Index] = ?"), {index});
-        doc.rows.clear();
-        doc.clearSelection();
-        if (q.next()) {
-            const QSqlRecord r = q.record();
-            DocumentHeader& h = doc.header;
-            h.ww = r.value(QStringLiteral("WW")).toInt() != 0;
-            h.index = r.value(QStringLiteral("Index")).toInt();
-            h.indexKunde = r.value(QStringLiteral("Index_Kunde")).toInt();
-            h.kunde = r.value(QStringLiteral("Kunde")).toString();
-            h.baustelle = r.value(QStringLiteral("Baustelle")).toString();
-            h.kopf = r.value(QStringLiteral("Kopf")).toString();
-            h.zusatzinfo = r.value(QStringLiteral("Zusatzinfo")).toString();
-            h.mwst = format(r.value(QStringLiteral("MWST")).toDouble(), 0);
-            h.datum = dateFromSql(r.value(QStringLiteral("Datum")));
-            h.indexBaustelle = r.value(QStringLiteral("Index_Baustelle")).toInt();
-            h.fortlaufendeNummer = r.value(QStringLiteral("FortlaufendeNummer")).toString();
-            const QString type = r.value(QStringLiteral("Dokumenttyp")).toString();
-            // Another type leaves the flags as they are, so exactly one stays on.
-            if (type == QLatin1String("Rechnung") || type == QLatin1String("Anbot")) {
-                h.rechnung = type == QLatin1String("Rechnung");
-                h.anbot = !h.rechnung;
-            }
-            // The period is read for quotes too, so saving a quote again keeps it.
-            h.ausfuehrungszeitraum = r.value(QStringLiteral("Ausfuehrungszeitraum")).toString();
-            h.zeitraum = PeriodOfExecution::parse(h.ausfuehrungszeitraum);
-            h.ueberschrift = r.value(QStringLiteral("Ueberschrift")).toString();
-            for (int i = 0; i < 5; ++i) {
-                h.spezialinfo[static_cast<size_t>(i)] =
-                    r.value(QStringLiteral("Spezialinfo%1").arg(i + 1)).toString();
-            }
-            const KdGt kdGt{r.value(QStringLiteral("KD_Nummer")).toInt(),
-                            r.value(QStringLiteral("GT_Nummer")).toInt()};
-            doc.kennzahl = ClientReference::kennzahlFor(kdGt.kd, doc.kennzahl);
-            h.auftragssumme = amountText(r.value(QStringLiteral("Auftragssumme")));
-            h.arbeitsbeginn = r.value(QStringLiteral("Arbeitsbeginn")).toString();
-            const QString letters = r.value(QStringLiteral("Formatierungen")).toString();
-            q.finish();
-
-            doc.customer = CustomerBlock();
-            if (h.indexKunde > 0) {
-                QSqlQuery k = c.exec(QStringLiteral("SELECT * FROM Kunden WHERE [Index] = ?"),
-                                     {h.indexKunde});
-                if (k.next()) {
-                    const QSqlRecord kr = k.record();
-                    doc.customer.kundennummer = kr.value(QStringLiteral("Kundennummer")).toString();
-                    doc.customer.anrede = kr.value(QStringLiteral("Anrede")).toString();
-                    doc.customer.kunde = kr.value(QStringLiteral("Kunde")).toString();
-                    doc.customer.adresse = kr.value(QStringLiteral("Adresse")).toString();
-                    doc.customer.postleitzahl = kr.value(QStringLiteral("Postleitzahl")).toString();
-                    doc.customer.uid = kr.value(QStringLiteral("UID")).toString();
-                }
-            }
-
-            const bool clientReference = h.ww && kdGt.kd != 0 && kdGt.gt != 0;
-            QSqlQuery p =
-                c.exec(QStringLiteral(
-                           "SELECT * FROM Positionen WHERE Index_Dokumente = ? ORDER BY [Index]"),
-                       {index});
-            while (p.next()) {
-                doc.rows.append(loadedRow(p.record(), clientReference, kdGt));
-            }
-            // The structural rows stand at the places of their letters.
-            for (int i = 0; i < letters.size(); ++i) {
-                const QChar letter = letters.at(i);
-                if (letter != QLatin1Char('P') && letter != QLatin1Char('T') &&
-                    letter != QLatin1Char('N')) {
-                    Row row = Row::structural(QLatin1String("?"));
-                    row.set(Col::Typ, QString(letter));
-                    doc.insertRow(i, row);
-                }
-            }
+    // The structural rows stand at the places of their letters.
+    for (int i = 0; i < letters.size(); ++i) {
+        const QChar letter = letters.at(i);
+        if (letter != QLatin1Char('P') && letter != QLatin1Char('T') &&
+            letter != QLatin1Char('N')) {
+            Row row = Row::structural(QLatin1String("?"));
+            row.set(Col::Typ, QString(letter));
+            doc.insertRow(i, row);
         }
     }
-    // The calculation places the client rows, lays out the pages and sums up in
-    // one run; a second run would give the same rows.
-    editor.recalculate();
-    doc.modified = false;
+    return true;
 }
 
 bool exists(const QString& databasePath, int index) {
     DbConnection c(databasePath);
-    return c.scalar(QStringLiteral("SELECT count(*) FROM Dokumente WHERE [Index] = ?"), {index})
+    return c.scalar(QStringLiteral("SELECT count(*) FROM Dokumente WHERE \"Index\" = ?"), {index})
                .toInt() > 0;
 }
 
 QList<StoredDocument> list(const QString& databasePath) {
     DbConnection c(databasePath);
-    QSqlQuery q = c.exec(
-        QStringLiteral("SELECT [Index], Dokumenttyp, FortlaufendeNummer, Kunde, Baustelle, Datum, "
-                       "Bruttobetrag FROM Dokumente ORDER BY Datum DESC, [Index] DESC"));
+    QSqlQuery q = c.exec(QStringLiteral(
+        "SELECT \"Index\", Dokumenttyp, FortlaufendeNummer, Kunde, Baustelle, Datum, "
+        "Bruttobetrag FROM Dokumente ORDER BY Datum DESC, \"Index\" DESC"));
     QList<StoredDocument> documents;
     while (q.next()) {
         documents.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(),
@@ -470,16 +385,6 @@ QList<StoredDocument> list(const QString& databasePath) {
                           q.value(6).toDouble()});
     }
     return documents;
-}
-
-bool chooseAndLoad(DocumentEditor& editor) {
-    DocumentDialogs* dialogs = editor.context().dialogs;
-    const std::optional<int> index = dialogs ? dialogs->chooseDocument() : std::nullopt;
-    if (!index) {
-        return false;
-    }
-    load(editor, *index);
-    return true;
 }
 
 }  // namespace DocumentStore

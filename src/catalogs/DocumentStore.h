@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDate>
+#include <QList>
+#include <QString>
+
+class CQuabexDoc;
+class DbConnection;
+
+// Documents in Dokumente and Positionen: writing a document, reading it back,
+// the list of stored documents and the running numbers. Database errors
+// reach the caller as DbError.
+namespace DocumentStore {
+
+// What a write did besides storing.
+struct WriteOutcome {
+    // The document to overwrite was gone (deleted meanwhile): it was stored
+    // as a new document instead.
+    bool storedAnew = false;
+};
+
+// Writes the header and the rows that are stored (positions, texts, price
+// reductions) in one transaction, so a failure leaves the stored document as
+// it was. With overwrite, the document header.index is replaced. With
+// proposeNumber, a new document without running number gets the next one of
+// its type and year. A site typed by hand is stored as a site of the customer.
+// Afterwards the header holds the Index, site and number that were stored.
+WriteOutcome write(const QString& databasePath, CQuabexDoc& doc, bool overwrite,
+                   bool proposeNumber);
+
+// Reads the stored document with this Index: header, customer block and
+// rows, the structural rows at the places their letters give. The rows and
+// the selection are emptied first; false when the document does not exist
+// (the header then stays as it was).
+bool read(const QString& databasePath, int index, CQuabexDoc& doc);
+
+// Whether a document with this Index is stored.
+bool exists(const QString& databasePath, int index);
+
+// One stored document as the list of documents shows it.
+struct StoredDocument {
+    int index = 0;
+    QString dokumenttyp;
+    QString fortlaufendeNummer;
+    QString kunde;
+    QString baustelle;
+    QDate datum;
+    double bruttobetrag = 0.0;
+};
+
+// All stored documents, newest first.
+QList<StoredDocument> list(const QString& databasePath);
+
+// The next running number of a document type in a year: the highest
+// numeric number + 1 (numbers such as "A3" do not count), 1 when there is none.
+int nextRunningNumber(DbConnection& connection, const QString& type, int year);
+
+// Whether a running number counts as a number, and its value: surrounding
+// blanks are ignored, a decimal number counts and rounds half to even.
+bool isNumeric(const QString& text);
+long long toLong(const QString& text);
+
+}  // namespace DocumentStore

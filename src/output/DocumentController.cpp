@@ -1,0 +1,134 @@
+#include "output/DocumentController.h"
+
+#include "app/ConfigStore.h"
+#include "catalogs/DocumentStore.h"
+#include "common/UserPrompts.h"
+#include "db/DbError.h"
+#include "db/Migration.h"
+#include "document/DocumentDialogs.h"
+#include "document/DocumentType.h"
+#include "document/PageLayouter.h"
+#include "output/PageRenderer.h"
+#include "output/XmlInvoice.h"
+
+DocumentController::DocumentController(const ConfigStore& config, UserPrompts& prompts)
+    : config_(config),
+      prompts_(prompts),
+      catalog_(config),
+      reader_(config, prompts),
+      editor_(doc_, EditorContext{config, prompts, nullptr, nullptr, &catalog_}) {}
+
+DocumentController::~DocumentController() = default;
+
+void DocumentController::setDialogs(std::unique_ptr<DocumentDialogs> dialogs) {
+    dialogs_ = std::move(dialogs);
+    editor_.context().dialogs = dialogs_.get();
+}
+
+void DocumentController::setPageLayouter(std::unique_ptr<PageLayouter> layouter) {
+    layouter_ = std::move(layouter);
+    editor_.context().layouter = layouter_.get();
+}
+
+void DocumentController::startNew() {
+    // The database is brought up to date before anything is read from it.
+    try {
+        Migration::run(config_.databasePath(),
+                       {Migration::Kind::Full, config_.workspace().ordersFolder()});
+    } catch (const DbError& error) {
+        prompts_.message(error.text());
+    }
+    DocumentType::initializeNew(doc_, config_);
+}
+
+bool DocumentController::askBeforeSaving() {
+    const bool complete = editor_.clientFieldCheck();
+    if (doc_.header.rechnung && doc_.header.ausfuehrungszeitraum.isEmpty() &&
+        !prompts_.askYesNo(
+            QStringLiteral("Ausführungszeitraum wurde nicht angegeben. Trotzdem speichern?"))) {
+        return false;
+    }
+    if (doc_.header.ww && !complete &&
+        !prompts_.askYesNo(QStringLiteral(
+            "Es sind nicht alle notwendigen Felder ausgefuellt. Trotzdem speichern?"))) {
+        return false;
+    }
+    if (doc_.header.fortlaufendeNummer.isEmpty() && !config_.fortlaufendeNummerVorschlagen() &&
+        !prompts_.askYesNo(
+            QStringLiteral("Sie haben keine fortlaufende Nummer angegeben. Trotzdem speichern?"))) {
+        return false;
+    }
+    return true;
+}
+
+DocumentController::SaveResult DocumentController::save() {
+    if (!askBeforeSaving()) {
+        return SaveResult::Declined;
+    }
+    if (!doc_.hasFinalSum() && !prompts_.askYesNo(QStringLiteral(
+                                   "Es wurde keine Endsumme gebildet. Ist das beabsichtigt?"))) {
+        editor_.finalSum();
+    }
+    editor_.recalculate();
+
+    SaveResult result = SaveResult::Saved;
+    bool overwrite = false;
+    if (doc_.header.index >= 1) {
+        const int answer = prompts_.askThreeWay(
+            QStringLiteral("Dokument bereits vorhanden. Neu Anlegen oder Überschreiben?"),
+            QStringLiteral("Neu anlegen"), QStringLiteral("Überschreiben"),
+            QStringLiteral("Abbrechen"));
+        if (answer == 2) {
+            result = SaveResult::Cancelled;
+        }
+        overwrite = answer == 1;
+    }
+    if (result == SaveResult::Saved) {
+        const DocumentStore::WriteOutcome outcome = DocumentStore::write(
+            config_.databasePath(), doc_, overwrite, config_.fortlaufendeNummerVorschlagen());
+        editor_.markSaved();
+        if (outcome.storedAnew) {
+            prompts_.message(
+                QStringLiteral("Das Dokument war inzwischen gelöscht worden und wird als neues "
+                               "Dokument gespeichert."));
+        }
+    }
+    if (doc_.header.ww && prompts_.askYesNo(QStringLiteral("XML-Datei speichern?"))) {
+        XmlInvoice::write(doc_, config_, prompts_);
+    }
+    return result;
+}
+
+void DocumentController::load(int index) {
+    DocumentStore::read(config_.databasePath(), index, doc_);
+    // The calculation places the client rows, lays out the pages and sums up in
+    // one run; a second run would give the same rows.
+    editor_.recalculate();
+    editor_.markSaved();
+}
+
+bool DocumentController::openStored() {
+    const std::optional<int> index = dialogs_ ? dialogs_->chooseDocument() : std::nullopt;
+    if (!index) {
+        // A cancelled choice leaves a new invoice.
+        doc_.header.rechnung = true;
+        doc_.header.anbot = false;
+        doc_.header.ueberschrift = QStringLiteral("Rechnung");
+        return false;
+    }
+    load(*index);
+    return true;
+}
+
+void DocumentController::fillFromOrder(int orderIndex) {
+    DocumentType::createFromOrder(doc_, catalog_, orderIndex);
+}
+
+int DocumentController::preparePrinting() {
+    editor_.preparePrinting();
+    editor_.recalculate();
+    if (!reader_.read(doc_.header)) {
+        return 0;
+    }
+    return PageRenderer::lastPage(doc_);
+}

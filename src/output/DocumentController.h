@@ -1,0 +1,87 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "catalogs/ClientCatalog.h"
+#include "document/CQuabexDoc.h"
+#include "document/DocumentEditor.h"
+#include "output/FormFile.h"
+
+class ConfigStore;
+class DocumentDialogs;
+class PageLayouter;
+class UserPrompts;
+
+// Everything that happens around one open document, for a document window
+// and for the batch front end alike: starting a new document, saving with its
+// questions, loading, filling from an order and getting ready to print. It
+// owns the document, its editor, the dialogs and the page layout. Database
+// errors reach the caller as DbError.
+class DocumentController {
+  public:
+    enum class SaveResult {
+        Saved,      // written to the database
+        Declined,   // a question before saving was answered No: nothing written
+        Cancelled,  // "Abbrechen" in the question whether to insert or overwrite
+    };
+
+    DocumentController(const ConfigStore& config, UserPrompts& prompts);
+    ~DocumentController();
+
+    DocumentController(const DocumentController&) = delete;
+    DocumentController& operator=(const DocumentController&) = delete;
+
+    const ConfigStore& config() const { return config_; }
+    UserPrompts& prompts() { return prompts_; }
+    CQuabexDoc& document() { return doc_; }
+    const CQuabexDoc& document() const { return doc_; }
+    DocumentEditor& editor() { return editor_; }
+    // The form file of this document; the page layout and printing share it,
+    // so a missing file is reported once.
+    FormFileReader& formReader() { return reader_; }
+
+    // The dialogs the commands open and the page layout; both may be absent.
+    void setDialogs(std::unique_ptr<DocumentDialogs> dialogs);
+    void setPageLayouter(std::unique_ptr<PageLayouter> layouter);
+    DocumentDialogs* dialogs() const { return dialogs_.get(); }
+
+    // A new document as a window starts it: the database is brought up to
+    // date first (a failure is reported and the document starts all the
+    // same), then a new invoice.
+    void startNew();
+
+    // Saves with every question before and after it. The header and its rows
+    // are written in one transaction, so a failure leaves the stored document
+    // as it was. A client document is offered the XML invoice afterwards,
+    // also after "Abbrechen".
+    SaveResult save();
+
+    // Loads the stored document with this Index and recalculates it. A
+    // document that no longer exists loads as an empty one.
+    void load(int index);
+
+    // The "Dokument laden" dialog, then load. False when the user cancelled:
+    // the document stays a new invoice.
+    bool openStored();
+
+    // Fills the new invoice from one of the client's orders.
+    void fillFromOrder(int orderIndex);
+
+    // Before printing: the question about a missing final sum, the
+    // calculation and the form file. The last page to print; 0 when there is
+    // nothing to print (no form file).
+    int preparePrinting();
+
+  private:
+    bool askBeforeSaving();
+
+    const ConfigStore& config_;
+    UserPrompts& prompts_;
+    ClientCatalog catalog_;
+    FormFileReader reader_;
+    std::unique_ptr<DocumentDialogs> dialogs_;
+    std::unique_ptr<PageLayouter> layouter_;
+    CQuabexDoc doc_;
+    DocumentEditor editor_;
+};
