@@ -5,15 +5,10 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPolygonF>
-#include <functional>
 
-#include "gui/CommandIds.h"
+#include "gui/CommandTable.h"
 
 namespace {
-
-// Every image is drawn on a grid of 32 by 32 units and rendered at the
-// sizes buttons and toolbars ask for, so it stays sharp when scaled.
-using Drawing = std::function<void(QPainter&)>;
 
 const QColor kInk(0x3a, 0x3f, 0x47);
 const QColor kPaper(0xff, 0xff, 0xff);
@@ -28,22 +23,6 @@ QPen pen(const QColor& color, double width) {
     p.setCapStyle(Qt::RoundCap);
     p.setJoinStyle(Qt::RoundJoin);
     return p;
-}
-
-QIcon render(const Drawing& draw) {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setRenderHint(QPainter::TextAntialiasing);
-        painter.scale(size / 32.0, size / 32.0);
-        draw(painter);
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
-    return icon;
 }
 
 // A sheet of paper with a folded corner.
@@ -106,58 +85,8 @@ void arrow(QPainter& p, bool up, const QColor& color) {
     p.drawPolygon(shape);
 }
 
-void drawNewPosition(QPainter& p) {
-    rows(p, 3, 3, 2);
-    plusBadge(p, QPointF(23, 24));
-}
-
-void drawNewText(QPainter& p) {
-    glyph(p, QRectF(0, -1, 26, 28), QStringLiteral("T"), kInk, 27);
-    plusBadge(p, QPointF(23, 24));
-}
-
-void drawCombination(QPainter& p) {
-    // Several rows taken together: a bracket around a block of rows.
-    p.setPen(Qt::NoPen);
-    for (int i = 0; i < 3; ++i) {
-        p.setBrush(kBlue);
-        p.drawRoundedRect(QRectF(9, 4 + i * 6, 19, 3.8), 1, 1);
-    }
-    p.setPen(pen(kInk, 1.8));
-    p.setBrush(Qt::NoBrush);
-    QPainterPath bracket;
-    bracket.moveTo(6, 3);
-    bracket.lineTo(3.5, 3);
-    bracket.lineTo(3.5, 20);
-    bracket.lineTo(6, 20);
-    p.drawPath(bracket);
-    plusBadge(p, QPointF(23, 24));
-}
-
 void sumSign(QPainter& p, const QColor& color, double size) {
     glyph(p, QRectF(0, -2, 32, 26), QString(QChar(0x03A3)), color, size);
-}
-
-void drawFinalSum(QPainter& p) {
-    sumSign(p, kBlue, 26);
-    p.setPen(pen(kInk, 2));
-    p.drawLine(QPointF(5, 26), QPointF(27, 26));
-    p.drawLine(QPointF(5, 30), QPointF(27, 30));
-}
-
-void drawSubtotal(QPainter& p) {
-    sumSign(p, QColor(0x5b, 0x8f, 0xe0), 20);
-    p.setPen(pen(kInk, 2));
-    p.setBrush(Qt::NoBrush);
-    p.drawLine(QPointF(8, 27), QPointF(24, 27));
-}
-
-void drawPriceReduction(QPainter& p) {
-    glyph(p, QRectF(-2, 0, 24, 30), QStringLiteral("%"), kRed, 24);
-    p.setPen(pen(kRed, 2.4));
-    p.drawLine(QPointF(26, 5), QPointF(26, 26));
-    p.drawLine(QPointF(21.5, 21.5), QPointF(26, 26));
-    p.drawLine(QPointF(30.5, 21.5), QPointF(26, 26));
 }
 
 // A database: a cylinder.
@@ -175,7 +104,61 @@ void cylinder(QPainter& p, const QRectF& r, const QColor& color) {
     p.drawEllipse(QRectF(r.left(), r.top(), r.width(), cap));
 }
 
-void drawLoadPosition(QPainter& p) {
+}  // namespace
+
+namespace ButtonIcons {
+
+void newPosition(QPainter& p) {
+    rows(p, 3, 3, 2);
+    plusBadge(p, QPointF(23, 24));
+}
+
+void newText(QPainter& p) {
+    glyph(p, QRectF(0, -1, 26, 28), QStringLiteral("T"), kInk, 27);
+    plusBadge(p, QPointF(23, 24));
+}
+
+void combination(QPainter& p) {
+    // Several rows taken together: a bracket around a block of rows.
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 3; ++i) {
+        p.setBrush(kBlue);
+        p.drawRoundedRect(QRectF(9, 4 + i * 6, 19, 3.8), 1, 1);
+    }
+    p.setPen(pen(kInk, 1.8));
+    p.setBrush(Qt::NoBrush);
+    QPainterPath bracket;
+    bracket.moveTo(6, 3);
+    bracket.lineTo(3.5, 3);
+    bracket.lineTo(3.5, 20);
+    bracket.lineTo(6, 20);
+    p.drawPath(bracket);
+    plusBadge(p, QPointF(23, 24));
+}
+
+void finalSum(QPainter& p) {
+    sumSign(p, kBlue, 26);
+    p.setPen(pen(kInk, 2));
+    p.drawLine(QPointF(5, 26), QPointF(27, 26));
+    p.drawLine(QPointF(5, 30), QPointF(27, 30));
+}
+
+void subtotal(QPainter& p) {
+    sumSign(p, QColor(0x5b, 0x8f, 0xe0), 20);
+    p.setPen(pen(kInk, 2));
+    p.setBrush(Qt::NoBrush);
+    p.drawLine(QPointF(8, 27), QPointF(24, 27));
+}
+
+void priceReduction(QPainter& p) {
+    glyph(p, QRectF(-2, 0, 24, 30), QStringLiteral("%"), kRed, 24);
+    p.setPen(pen(kRed, 2.4));
+    p.drawLine(QPointF(26, 5), QPointF(26, 26));
+    p.drawLine(QPointF(21.5, 21.5), QPointF(26, 26));
+    p.drawLine(QPointF(30.5, 21.5), QPointF(26, 26));
+}
+
+void loadPosition(QPainter& p) {
     cylinder(p, QRectF(2, 2, 14, 17), kYellow);
     rows(p, 21, 2, 1);
     p.setPen(pen(kGreen, 2.4));
@@ -184,7 +167,7 @@ void drawLoadPosition(QPainter& p) {
     p.drawLine(QPointF(25, 12), QPointF(21, 16));
 }
 
-void drawPageBreak(QPainter& p) {
+void pageBreak(QPainter& p) {
     p.setPen(pen(kInk, 1.4));
     p.setBrush(kPaper);
     // The foot of one page and the head of the next.
@@ -206,19 +189,19 @@ void drawPageBreak(QPainter& p) {
     p.drawLine(QPointF(1, 16), QPointF(31, 16));
 }
 
-void drawDeleteRow(QPainter& p) {
+void deleteRow(QPainter& p) {
     rows(p, 5, 3, 1, QColor(0xe8, 0xa0, 0x9c));
     p.setPen(pen(kRed, 3.4));
     p.drawLine(QPointF(8, 6), QPointF(24, 26));
     p.drawLine(QPointF(24, 6), QPointF(8, 26));
 }
 
-void drawNewDocument(QPainter& p) {
+void newDocument(QPainter& p) {
     sheet(p, QRectF(5, 2, 20, 27));
     plusBadge(p, QPointF(23, 24));
 }
 
-void drawOpen(QPainter& p) {
+void open(QPainter& p) {
     p.setPen(pen(kInk, 1.3));
     p.setBrush(kYellow.darker(115));
     QPolygonF back;
@@ -231,7 +214,7 @@ void drawOpen(QPainter& p) {
     p.drawPolygon(front);
 }
 
-void drawSave(QPainter& p) {
+void save(QPainter& p) {
     p.setPen(pen(kInk, 1.3));
     p.setBrush(kBlue);
     QPolygonF disk;
@@ -246,7 +229,7 @@ void drawSave(QPainter& p) {
     p.drawRect(QRectF(18, 4.5, 3, 6));
 }
 
-void drawCut(QPainter& p) {
+void cut(QPainter& p) {
     p.setPen(pen(kInk, 2));
     p.setBrush(Qt::NoBrush);
     p.drawLine(QPointF(10, 3), QPointF(20.5, 21));
@@ -256,7 +239,7 @@ void drawCut(QPainter& p) {
     p.drawEllipse(QPointF(23, 25), 4.5, 4.5);
 }
 
-void drawCopy(QPainter& p) {
+void copy(QPainter& p) {
     sheet(p, QRectF(3, 2, 16, 21));
     sheet(p, QRectF(12, 9, 16, 21));
     p.setPen(pen(kLine, 1.5));
@@ -265,7 +248,7 @@ void drawCopy(QPainter& p) {
     }
 }
 
-void drawPaste(QPainter& p) {
+void paste(QPainter& p) {
     p.setPen(pen(kInk, 1.3));
     p.setBrush(QColor(0xb9, 0x85, 0x4f));
     p.drawRoundedRect(QRectF(3, 4, 20, 26), 2, 2);
@@ -274,7 +257,7 @@ void drawPaste(QPainter& p) {
     sheet(p, QRectF(13, 11, 16, 19));
 }
 
-void drawPrint(QPainter& p) {
+void print(QPainter& p) {
     sheet(p, QRectF(8, 2, 16, 12));
     p.setPen(pen(kInk, 1.3));
     p.setBrush(QColor(0x8d, 0x96, 0xa0));
@@ -286,69 +269,42 @@ void drawPrint(QPainter& p) {
     p.drawEllipse(QPointF(26, 16), 1.5, 1.5);
 }
 
-void drawAbout(QPainter& p) {
+void about(QPainter& p) {
     p.setPen(pen(kBlue.darker(130), 1.3));
     p.setBrush(kBlue);
     p.drawEllipse(QPointF(16, 16), 14, 14);
     glyph(p, QRectF(2, 2, 28, 28), QStringLiteral("?"), Qt::white, 22);
 }
 
-}  // namespace
-
-namespace ButtonIcons {
-
-QIcon commandIcon(int commandId) {
-    using namespace CommandId;
-    switch (commandId) {
-        case NewPosition:
-            return render(drawNewPosition);
-        case NewText:
-            return render(drawNewText);
-        case NewCombination:
-            return render(drawCombination);
-        case FinalSum:
-            return render(drawFinalSum);
-        case Subtotal:
-            return render(drawSubtotal);
-        case PriceReduction:
-            return render(drawPriceReduction);
-        case LoadPosition:
-            return render(drawLoadPosition);
-        case PageBreak:
-            return render(drawPageBreak);
-        case DeleteRow:
-            return render(drawDeleteRow);
-        case RowUp:
-            return render([](QPainter& p) { arrow(p, true, kBlue); });
-        case RowDown:
-            return render([](QPainter& p) { arrow(p, false, kBlue); });
-        default:
-            return QIcon();
-    }
+void rowUp(QPainter& p) {
+    arrow(p, true, kBlue);
 }
 
-QIcon toolbarIcon(int commandId) {
-    using namespace CommandId;
-    switch (commandId) {
-        case FileNew:
-            return render(drawNewDocument);
-        case FileOpen:
-            return render(drawOpen);
-        case FileSave:
-            return render(drawSave);
-        case EditCut:
-            return render(drawCut);
-        case EditCopy:
-            return render(drawCopy);
-        case EditPaste:
-            return render(drawPaste);
-        case FilePrint:
-            return render(drawPrint);
-        case AppAbout:
-            return render(drawAbout);
-        default:
-            return QIcon();
+void rowDown(QPainter& p) {
+    arrow(p, false, kBlue);
+}
+
+// Every image is drawn on a grid of 32 by 32 units and rendered at the
+// sizes buttons and toolbars ask for, so it stays sharp when scaled.
+QIcon render(Drawing draw) {
+    QIcon icon;
+    for (int size : {16, 24, 32, 48}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        painter.scale(size / 32.0, size / 32.0);
+        draw(painter);
+        painter.end();
+        icon.addPixmap(pixmap);
     }
+    return icon;
+}
+
+QIcon icon(int commandId) {
+    const CommandDef* command = Commands::find(commandId);
+    return command && command->drawing ? render(command->drawing) : QIcon();
 }
 
 }  // namespace ButtonIcons

@@ -19,71 +19,19 @@
 #include "app/ConfigFiles.h"
 #include "common/UserPrompts.h"
 #include "gui/ButtonIcons.h"
-#include "gui/CommandIds.h"
+#include "gui/CommandTable.h"
 
 namespace {
 
 const QString kProgramName = QStringLiteral("Kestrovan");
 
-struct PaneSpec {
+struct PaneDef {
     int id;
     int width;
 };
 
-const PaneSpec kPanes[] = {
+const PaneDef kPanes[] = {
     {StatusPaneId::Net, 200}, {StatusPaneId::Gross, 200}, {StatusPaneId::SiteSetup, 400}};
-
-// The tool tips of the editing commands.
-QString toolTipFor(int commandId) {
-    switch (commandId) {
-        case CommandId::NewPosition:
-            return QStringLiteral("Neue Position (Alt + P)");
-        case CommandId::NewText:
-            return QStringLiteral("Neuer Text (Alt + T)");
-        case CommandId::NewCombination:
-            return QStringLiteral("Neue Kombination (Alt + K)");
-        case CommandId::FinalSum:
-            return QStringLiteral("Endsumme (Alt + S)");
-        case CommandId::Subtotal:
-            return QStringLiteral("Zwischensumme (Alt + Z)");
-        case CommandId::LoadPosition:
-            return QStringLiteral("Position laden (Alt + L)");
-        case CommandId::PageBreak:
-            return QStringLiteral("Manueller Seitenumbruch (Alt + M)");
-        case CommandId::DeleteRow:
-            return QStringLiteral("Position löschen (Alt + D)");
-        case CommandId::RowUp:
-            return QStringLiteral("Position hinauf (Alt + Pfeil hinauf)");
-        case CommandId::RowDown:
-            return QStringLiteral("Position hinunter (Alt + Pfeil hinunter)");
-        case CommandId::PriceReduction:
-            return QStringLiteral("Preisnachlass (Alt + N)");
-        default:
-            return QString();
-    }
-}
-
-// The keys of the accelerator tables that are shared by both menus.
-QList<QKeySequence> shortcutsFor(int commandId) {
-    switch (commandId) {
-        case CommandId::FileNew:
-            return {QKeySequence(Qt::CTRL | Qt::Key_N)};
-        case CommandId::FileOpen:
-            return {QKeySequence(Qt::CTRL | Qt::Key_O)};
-        case CommandId::FileSave:
-            return {QKeySequence(Qt::CTRL | Qt::Key_S)};
-        case CommandId::FilePrint:
-            return {QKeySequence(Qt::CTRL | Qt::Key_P)};
-        case CommandId::EditCopy:
-            return {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::CTRL | Qt::Key_Insert)};
-        case CommandId::EditCut:
-            return {QKeySequence(Qt::CTRL | Qt::Key_X), QKeySequence(Qt::SHIFT | Qt::Key_Delete)};
-        case CommandId::EditPaste:
-            return {QKeySequence(Qt::CTRL | Qt::Key_V), QKeySequence(Qt::SHIFT | Qt::Key_Insert)};
-        default:
-            return {};
-    }
-}
 
 }  // namespace
 
@@ -122,25 +70,9 @@ void CMainFrame::readConfiguration() {
     ConfigFiles::readFormulare(config_, prompts_);
 }
 
-QMenu* CMainFrame::addMenu(QList<QMenu*>& menus, const QString& title) {
-    auto* menu = new QMenu(title, this);
-    menus.append(menu);
-    return menu;
-}
-
-QAction* CMainFrame::addEntry(QMenu* menu, int commandId, const QString& text) {
-    auto* action = new QAction(text, this);
+QAction* CMainFrame::addCommandAction(int commandId, const QIcon& icon, const QString& text) {
+    auto* action = new QAction(icon, text, this);
     action->setData(commandId);
-    action->setShortcuts(shortcutsFor(commandId));
-    // Each key belongs to the entry of the menu that is shown; the other
-    // menu's entry takes it over when the menus change.
-    action->setShortcutContext(Qt::WindowShortcut);
-    const QString tip = toolTipFor(commandId);
-    if (!tip.isEmpty()) {
-        action->setToolTip(tip);
-        action->setStatusTip(tip);
-    }
-    menu->addAction(action);
     Command& command = commands_[commandId];
     command.actions.append(action);
     action->setEnabled(command.enabled);
@@ -148,154 +80,76 @@ QAction* CMainFrame::addEntry(QMenu* menu, int commandId, const QString& text) {
     return action;
 }
 
-// Ansicht, Konfiguration, Verbindung and Statistik stand in both menus; only
-// the settings entry is named differently.
-void CMainFrame::addSharedMenus(QList<QMenu*>& menus, const QString& settingsText) {
-    using namespace CommandId;
-    QMenu* view = addMenu(menus, QStringLiteral("&Ansicht"));
-    addEntry(view, ViewToolbar, QStringLiteral("&Symbolleiste"));
-    addEntry(view, ViewStatusBar, QStringLiteral("S&tatusleiste"));
-
-    QMenu* config = addMenu(menus, QStringLiteral("&Konfiguration"));
-    addEntry(config, Settings, settingsText);
-    addEntry(config, Forms, QStringLiteral("Formulare"));
-    addEntry(config, Labels, QStringLiteral("Beschriftung Zusatzinformationen"));
-
-    QMenu* connection = addMenu(menus, QStringLiteral("&Verbindung"));
-    addEntry(connection, DataTransfer, QStringLiteral("Datenübertragung öffnen"));
-
-    QMenu* statistics = addMenu(menus, QStringLiteral("&Statistik"));
-    addEntry(statistics, TurnoverStatistics, QStringLiteral("Umsatzstatistik"));
-    addEntry(statistics, ArticleStatistics, QStringLiteral("Artikelstatistik"));
-}
-
-void CMainFrame::addHelpMenu(QList<QMenu*>& menus) {
-    QMenu* help = addMenu(menus, QStringLiteral("&?"));
-    addEntry(help, CommandId::AppAbout, QStringLiteral("Inf&o über Kestrovan..."));
+void CMainFrame::addEntry(QMenu* menu, const Commands::MenuEntry& entry) {
+    const CommandDef& def = *Commands::find(entry.id);
+    QAction* action =
+        addCommandAction(def.id, QIcon(), entry.text.isEmpty() ? def.menuText : entry.text);
+    action->setShortcuts(def.shortcuts);
+    // Each key belongs to the entry of the menu that is shown; the other
+    // menu's entry takes it over when the menus change.
+    action->setShortcutContext(Qt::WindowShortcut);
+    if (!def.menuTip.isEmpty()) {
+        action->setToolTip(def.menuTip);
+        action->setStatusTip(def.menuTip);
+    }
+    if (def.checkable) {
+        action->setCheckable(true);
+        action->setChecked(true);
+    }
+    menu->addAction(action);
 }
 
 void CMainFrame::createMenus() {
-    using namespace CommandId;
-    // Menu 128: no document window is active.
-    {
-        QMenu* file = addMenu(menus128_, QStringLiteral("&Datei"));
-        addEntry(file, FileNew, QStringLiteral("&Neu\tStrg+N"));
-        addEntry(file, FileOpen, QStringLiteral("Ö&ffnen...\tStrg+O"));
-        addEntry(file, Orders, QStringLiteral("Aufträge"));
-        file->addSeparator();
-        addEntry(file, FilePrintSetup, QStringLiteral("Drucker&einrichtung..."));
-        file->addSeparator();
-        addEntry(file, AppExit, QStringLiteral("&Beenden"));
-
-        addSharedMenus(menus128_, QStringLiteral("Ressourcen"));
-        addHelpMenu(menus128_);
-    }
-    // Menu 129: a document window is active.
-    {
-        QMenu* file = addMenu(menus129_, QStringLiteral("&Datei"));
-        addEntry(file, FileNew, QStringLiteral("&Neu\tStrg+N"));
-        addEntry(file, Orders, QStringLiteral("Aufträge"));
-        addEntry(file, FileOpen, QStringLiteral("Ö&ffnen...\tStrg+O"));
-        addEntry(file, FileClose, QStringLiteral("&Schließen"));
-        addEntry(file, FileSave, QStringLiteral("S&peichern\tStrg+S"));
-        addEntry(file, SaveAsTemplate, QStringLiteral("Als Vorlage Speichern"));
-        file->addSeparator();
-        addEntry(file, FilePrint, QStringLiteral("&Drucken...\tStrg+P"));
-        addEntry(file, FilePrintPreview, QStringLiteral("Sei&tenansicht"));
-        addEntry(file, FileSavePdf, QStringLiteral("Als &PDF speichern..."));
-        addEntry(file, FilePrintSetup, QStringLiteral("Drucker&einrichtung..."));
-        file->addSeparator();
-        addEntry(file, AppExit, QStringLiteral("&Beenden"));
-
-        QMenu* edit = addMenu(menus129_, QStringLiteral("&Bearbeiten"));
-        addEntry(edit, EditPaste, QStringLiteral("E&infügen\tStrg+V"));
-        addEntry(edit, EditCut, QStringLiteral("&Ausschneiden\tStrg+X"));
-        addEntry(edit, EditCopy, QStringLiteral("&Kopieren\tStrg+C"));
-        edit->addSeparator();
-        addEntry(edit, NewPosition, QStringLiteral("Neue Position\tAlt + P"));
-        addEntry(edit, NewText, QStringLiteral("Neuer Text\tAlt + T"));
-        addEntry(edit, NewCombination, QStringLiteral("Neue Kombination\tAlt + K"));
-        addEntry(edit, FinalSum, QStringLiteral("Endsumme\tAlt + S"));
-        addEntry(edit, Subtotal, QStringLiteral("Zwischensumme\tAlt + Z"));
-        addEntry(edit, PriceReduction, QStringLiteral("Preisnachlass\tAlt + N"));
-        addEntry(edit, LoadPosition, QStringLiteral("Position laden\tAlt + L"));
-        addEntry(edit, PageBreak, QStringLiteral("Manueller Seitenumbruch\tAlt + M"));
-        edit->addSeparator();
-        addEntry(edit, DeleteRow, QStringLiteral("Zeile Löschen\tAlt + D"));
-        addEntry(edit, RowUp, QStringLiteral("Zeile hinauf verschieben\tAlt + Pfeil hinauf"));
-        addEntry(edit, RowDown, QStringLiteral("Zeile hinunter verschieben\tAlt + Pfeil hinunter"));
-
-        addSharedMenus(menus129_, QStringLiteral("Einstellungen"));
-
-        windowMenu_ = addMenu(menus129_, QStringLiteral("&Fenster"));
-        addEntry(windowMenu_, WindowNew, QStringLiteral("Neues &Fenster"));
-        addEntry(windowMenu_, WindowCascade, QStringLiteral("Über&lappend"));
-        addEntry(windowMenu_, WindowTile, QStringLiteral("&Nebeneinander"));
-        addEntry(windowMenu_, WindowArrange, QStringLiteral("&Symbole anordnen"));
-        windowListSeparator_ = windowMenu_->addSeparator();
-        connect(windowMenu_, &QMenu::aboutToShow, this, [this]() { fillWindowList(windowMenu_); });
-
-        addHelpMenu(menus129_);
-    }
-    for (QAction* action :
-         commandActions(CommandId::ViewToolbar) + commandActions(CommandId::ViewStatusBar)) {
-        action->setCheckable(true);
-        action->setChecked(true);
+    for (int menuId : {NoDocumentMenu, DocumentMenu}) {
+        QList<QMenu*>& menus = menuId == DocumentMenu ? menus129_ : menus128_;
+        for (const Commands::MenuDef& def : Commands::menus(menuId)) {
+            auto* menu = new QMenu(def.title, this);
+            menus.append(menu);
+            for (const Commands::MenuEntry& entry : def.entries) {
+                if (entry.id == Commands::MenuEntry::Separator) {
+                    menu->addSeparator();
+                } else if (entry.id == Commands::MenuEntry::WindowList) {
+                    windowMenu_ = menu;
+                    windowListSeparator_ = menu->addSeparator();
+                    connect(menu, &QMenu::aboutToShow, this,
+                            [this]() { fillWindowList(windowMenu_); });
+                } else {
+                    addEntry(menu, entry);
+                }
+            }
+        }
     }
 }
 
 void CMainFrame::createToolBar() {
-    using namespace CommandId;
     toolBar_ = new QToolBar(QStringLiteral("Symbolleiste"), this);
     toolBar_->setObjectName(QStringLiteral("Toolbar128"));
     toolBar_->setMovable(true);
     toolBar_->setAllowedAreas(Qt::AllToolBarAreas);
     addToolBar(Qt::TopToolBarArea, toolBar_);
 
-    struct Button {
-        int id;
-        QStyle::StandardPixmap pixmap;
-        const char* themeIcon;
-        const char* tip;
-    };
-    const Button buttons[] = {
-        {FileNew, QStyle::SP_FileIcon, "document-new", "Neu"},
-        {FileOpen, QStyle::SP_DialogOpenButton, "document-open", "Öffnen"},
-        {FileSave, QStyle::SP_DialogSaveButton, "document-save", "Speichern"},
-        {-1, QStyle::SP_CustomBase, nullptr, nullptr},
-        {EditCut, QStyle::SP_CustomBase, "edit-cut", "Ausschneiden"},
-        {EditCopy, QStyle::SP_CustomBase, "edit-copy", "Kopieren"},
-        {EditPaste, QStyle::SP_CustomBase, "edit-paste", "Einfügen"},
-        {-1, QStyle::SP_CustomBase, nullptr, nullptr},
-        {FilePrint, QStyle::SP_CustomBase, "document-print", "Drucken"},
-        {AppAbout, QStyle::SP_MessageBoxQuestion, "help-about", "Info"},
-    };
-    for (const Button& b : buttons) {
-        if (b.id < 0) {
+    for (int id : Commands::toolbar()) {
+        if (id == Commands::MenuEntry::Separator) {
             toolBar_->addSeparator();
             continue;
         }
-        QIcon icon = QIcon::fromTheme(QString::fromLatin1(b.themeIcon));
+        const CommandDef& def = *Commands::find(id);
+        QIcon icon = QIcon::fromTheme(def.themeIcon);
         if (icon.isNull()) {
-            icon = ButtonIcons::toolbarIcon(b.id);
+            icon = ButtonIcons::icon(id);
         }
-        if (icon.isNull() && b.pixmap != QStyle::SP_CustomBase) {
-            icon = style()->standardIcon(b.pixmap);
+        if (icon.isNull() && def.standardIcon != QStyle::SP_CustomBase) {
+            icon = style()->standardIcon(def.standardIcon);
         }
-        auto* action = new QAction(icon, QString::fromUtf8(b.tip), this);
-        action->setData(b.id);
-        action->setToolTip(QString::fromUtf8(b.tip));
+        QAction* action = addCommandAction(id, icon, def.toolbarTip);
+        action->setToolTip(def.toolbarTip);
         toolBar_->addAction(action);
-        Command& command = commands_[b.id];
-        command.actions.append(action);
-        action->setEnabled(command.enabled);
-        connect(action, &QAction::triggered, this, [this, id = b.id]() { triggerCommand(id); });
     }
 }
 
 void CMainFrame::createStatusBar() {
     QStatusBar* bar = statusBar();
-    for (const PaneSpec& pane : kPanes) {
+    for (const PaneDef& pane : kPanes) {
         auto* label = new QLabel(bar);
         label->setObjectName(QStringLiteral("Pane%1").arg(pane.id));
         label->setFixedWidth(pane.width);
@@ -414,7 +268,8 @@ void CMainFrame::showMenu(int menuId) {
             for (QAction* action : menu->actions()) {
                 const QVariant id = action->data();
                 if (id.isValid()) {
-                    action->setShortcuts(shown ? shortcutsFor(id.toInt()) : QList<QKeySequence>{});
+                    action->setShortcuts(shown ? Commands::find(id.toInt())->shortcuts
+                                               : QList<QKeySequence>{});
                 }
             }
         }

@@ -8,8 +8,10 @@
 
 #include "app/ConfigStore.h"
 #include "app/Workspace.h"
+#include "gui/CommandTable.h"
 
 class QAction;
+class QIcon;
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
@@ -85,10 +87,8 @@ class CMainFrame : public QMainWindow {
     void createToolBar();
     void createStatusBar();
     void connectFrameCommands();
-    QAction* addEntry(QMenu* menu, int commandId, const QString& text);
-    QMenu* addMenu(QList<QMenu*>& menus, const QString& title);
-    void addSharedMenus(QList<QMenu*>& menus, const QString& settingsText);
-    void addHelpMenu(QList<QMenu*>& menus);
+    QAction* addCommandAction(int commandId, const QIcon& icon, const QString& text);
+    void addEntry(QMenu* menu, const Commands::MenuEntry& entry);
     void showMenu(int menuId);
     void refreshWindowState();
     void fillWindowList(QMenu* menu);

@@ -15,7 +15,7 @@
 #include "gui/CChildFrame.h"
 #include "gui/CMainFrame.h"
 #include "gui/CQuabexView.h"
-#include "gui/CommandIds.h"
+#include "gui/CommandTable.h"
 #include "gui/GuiDocumentDialogs.h"
 #include "output/DocumentController.h"
 #include "output/PageLayout.h"
@@ -77,41 +77,21 @@ void DocumentWindows::installCommands() {
     using namespace CommandId;
     frame_.setCommandHandler(FileNew, [this] { newDocument(); });
     frame_.setCommandHandler(FileOpen, [this] { openDocument(); });
-    frame_.setCommandHandler(FileSave, [this] {
-        if (CQuabexView* view = activeView()) {
-            view->save();
-        }
-    });
-    frame_.setCommandHandler(FilePrint, [this] {
-        if (CQuabexView* view = activeView()) {
-            view->print(*frame_.printer());
-        }
-    });
-    frame_.setCommandHandler(FilePrintPreview, [this] {
-        if (CQuabexView* view = activeView()) {
-            view->printPreview(*frame_.printer());
-        }
-    });
-    frame_.setCommandHandler(FileSavePdf, [this] {
-        if (CQuabexView* view = activeView()) {
-            view->saveAsPdf();
-        }
-    });
     frame_.setCommandHandler(FileClose, [this] {
         if (QMdiSubWindow* window = frame_.mdiArea()->activeSubWindow()) {
             window->close();
         }
     });
-    for (int commandId : CQuabexView::editingCommands()) {
-        // Commands whose feature is missing keep no handler and stay disabled.
-        if (!CQuabexView::isCommandAvailable(commandId)) {
-            continue;
+    // The commands of a document window go to the active one. Those whose
+    // feature is missing keep no handler and stay disabled.
+    for (const CommandDef& command : Commands::all()) {
+        if (command.target == CommandTarget::View && command.run) {
+            frame_.setCommandHandler(command.id, [this, id = command.id] {
+                if (CQuabexView* view = activeView()) {
+                    view->runCommand(id);
+                }
+            });
         }
-        frame_.setCommandHandler(commandId, [this, commandId] {
-            if (CQuabexView* view = activeView()) {
-                view->runCommand(commandId);
-            }
-        });
     }
     for (int commandId : {EditCopy, EditCut, EditPaste}) {
         frame_.setCommandHandler(commandId, [this, commandId] { clipboardCommand(commandId); });
@@ -121,6 +101,7 @@ void DocumentWindows::installCommands() {
 CChildFrame* DocumentWindows::newDocument() {
     ConfigStore& config = frame_.config();
     auto* view = new CQuabexView(config, frame_.prompts());
+    view->setPrinter(frame_.printer());
     if (dialogsFactory_) {
         view->setDialogs(dialogsFactory_(config.databasePath(), view));
     }
@@ -185,16 +166,11 @@ void DocumentWindows::showStatus(const CQuabexView* view) {
 }
 
 void DocumentWindows::enableDocumentCommands(bool enabled) {
-    using namespace CommandId;
     // Toolbar buttons stay visible without a document; they only act on one.
-    QList<int> commands = {FileClose, FileSave, FilePrint, FilePrintPreview, FileSavePdf};
-    for (int commandId : CQuabexView::editingCommands()) {
-        if (CQuabexView::isCommandAvailable(commandId)) {
-            commands.append(commandId);
+    for (const CommandDef& command : Commands::all()) {
+        if (command.actsOnDocument() && command.available()) {
+            frame_.setCommandEnabled(command.id, enabled);
         }
-    }
-    for (int commandId : commands) {
-        frame_.setCommandEnabled(commandId, enabled);
     }
 }
 

@@ -5,10 +5,11 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSet>
 #include <QToolBar>
 
 #include "gui/CMainFrame.h"
-#include "gui/CommandIds.h"
+#include "gui/CommandTable.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempWorkspace.h"
 
@@ -116,6 +117,47 @@ TEST_F(MainFrameTest, LabelsEntryIsNeverEnabled) {
     frame.commandActions(CommandId::FileNew).first()->trigger();
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(frame.isCommandEnabled(CommandId::AppAbout));
+}
+
+// The menus, the toolbar and the form's buttons name only commands of the
+// table; every command is in a menu; each Alt key belongs to one command,
+// and its menu entry shows it.
+TEST(CommandTable, EveryCommandOnceAndEveryPlaceFromIt) {
+    QSet<int> ids;
+    for (const CommandDef& command : Commands::all()) {
+        EXPECT_FALSE(ids.contains(command.id)) << "twice: " << command.id;
+        ids.insert(command.id);
+    }
+    QSet<int> inMenus;
+    for (int menuId : {128, 129}) {
+        for (const Commands::MenuDef& menu : Commands::menus(menuId)) {
+            for (const Commands::MenuEntry& entry : menu.entries) {
+                if (entry.id > 0) {
+                    EXPECT_TRUE(ids.contains(entry.id)) << entry.id;
+                    inMenus.insert(entry.id);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(inMenus, ids);
+    for (int id : Commands::toolbar()) {
+        EXPECT_TRUE(id == Commands::MenuEntry::Separator || ids.contains(id)) << id;
+    }
+    const QHash<int, QString> keyNames = {{Qt::Key_Up, QStringLiteral("Pfeil hinauf")},
+                                          {Qt::Key_Down, QStringLiteral("Pfeil hinunter")}};
+    QSet<int> altKeys;
+    for (const CommandDef& command : Commands::all()) {
+        EXPECT_EQ(command.button != ButtonPlace::None, command.altKey != 0) << command.id;
+        if (command.altKey == 0) {
+            continue;
+        }
+        EXPECT_FALSE(altKeys.contains(command.altKey)) << command.id;
+        altKeys.insert(command.altKey);
+        const QString key = keyNames.value(command.altKey, QString(QChar(command.altKey)));
+        EXPECT_TRUE(command.menuText.endsWith(QStringLiteral("\tAlt + ") + key)) << command.id;
+        EXPECT_TRUE(command.buttonTip.endsWith(QStringLiteral("(Alt + %1)").arg(key)))
+            << command.id;
+    }
 }
 
 TEST_F(MainFrameTest, StatusBarHasThreePanes) {
