@@ -56,10 +56,10 @@ static void BM_LayoutCold(benchmark::State& state) {
     QTemporaryDir dir;
     const ConfigStore config = BenchDocuments::workspaceConfig(dir);
     SilentPrompts prompts;
-    const CQuabexDoc original = calculatedInvoice(config);
+    const CQuabexDoc calculated = calculatedInvoice(config);
     for (auto _ : state) {
         state.PauseTiming();
-        CQuabexDoc doc = original;
+        CQuabexDoc doc = calculated;
         state.ResumeTiming();
         FormPageLayouter layouter(config, prompts);
         layouter.layout(doc);

@@ -14,14 +14,14 @@ namespace {
 using namespace DocBuilder;
 
 // Quantity 2, wage 10.00, other cost 5.00, in surcharge group 01.05 at 10 % and 5 %.
-const PositionSpec kGroupedPosition{.anzahl = "2.000",
-                                    .lohn = "10.00",
-                                    .sonstiges = "5.00",
-                                    .einheitspreis = "15.00",
-                                    .gesamt = "30.00",
-                                    .rabattgruppe = "01.05",
-                                    .rabattLohn = "10.00",
-                                    .rabattSonstiges = "5.00"};
+const PositionCells kGroupedPosition{.anzahl = "2.000",
+                                     .lohn = "10.00",
+                                     .sonstiges = "5.00",
+                                     .einheitspreis = "15.00",
+                                     .gesamt = "30.00",
+                                     .rabattgruppe = "01.05",
+                                     .rabattLohn = "10.00",
+                                     .rabattSonstiges = "5.00"};
 
 class CalculationTest : public ::testing::Test {
   protected:
@@ -139,8 +139,7 @@ TEST_F(CalculationTest, ReductionNamesItsRateAndBase) {
 }
 
 TEST_F(CalculationTest, SurchargeGroupLineStandsBeforeTheFinalSum) {
-    const PositionSpec spec = kGroupedPosition;
-    CQuabexDoc doc = client({position(spec), position(spec), finalSum()});
+    CQuabexDoc doc = client({position(kGroupedPosition), position(kGroupedPosition), finalSum()});
     doc.header.automatischerRabattAktiv = false;
     recalc(doc);
     ASSERT_EQ(doc.formatierungen(), QStringLiteral("PPRS"));
@@ -166,22 +165,22 @@ TEST_F(CalculationTest, SurchargeGroupLineStandsBeforeTheFinalSum) {
 }
 
 TEST_F(CalculationTest, GroupsCostIndexAndReductionInTheirOrder) {
-    const PositionSpec a{.anzahl = "1.000",
-                         .lohn = "100.00",
-                         .sonstiges = "0.00",
-                         .einheitspreis = "100.00",
-                         .gesamt = "100.00",
-                         .rabattgruppe = "01.05",
-                         .rabattLohn = "-5.00",
-                         .rabattSonstiges = "-10.00"};
-    const PositionSpec b{.anzahl = "2.000",
-                         .lohn = "10.00",
-                         .sonstiges = "40.00",
-                         .einheitspreis = "50.00",
-                         .gesamt = "100.00",
-                         .rabattgruppe = "02.01",
-                         .rabattLohn = "2.00",
-                         .rabattSonstiges = "0.00"};
+    const PositionCells a{.anzahl = "1.000",
+                          .lohn = "100.00",
+                          .sonstiges = "0.00",
+                          .einheitspreis = "100.00",
+                          .gesamt = "100.00",
+                          .rabattgruppe = "01.05",
+                          .rabattLohn = "-5.00",
+                          .rabattSonstiges = "-10.00"};
+    const PositionCells b{.anzahl = "2.000",
+                          .lohn = "10.00",
+                          .sonstiges = "40.00",
+                          .einheitspreis = "50.00",
+                          .gesamt = "100.00",
+                          .rabattgruppe = "02.01",
+                          .rabattLohn = "2.00",
+                          .rabattSonstiges = "0.00"};
     CQuabexDoc doc =
         client({position(a), position(b), reduction("3.000"), finalSum()}, "15.06.2010");
     recalc(doc);
@@ -211,8 +210,7 @@ TEST_F(CalculationTest, GroupsCostIndexAndReductionInTheirOrder) {
 }
 
 TEST_F(CalculationTest, ClientQuoteGetsNoSurchargeLines) {
-    const PositionSpec spec = kGroupedPosition;
-    CQuabexDoc doc = client({position(spec), finalSum()}, "15.06.2010");
+    CQuabexDoc doc = client({position(kGroupedPosition), finalSum()}, "15.06.2010");
     doc.header.rechnung = false;
     doc.header.anbot = true;
     recalc(doc);
@@ -221,8 +219,7 @@ TEST_F(CalculationTest, ClientQuoteGetsNoSurchargeLines) {
 }
 
 TEST_F(CalculationTest, InterimTotalOfAClientDocumentWithoutFinalSum) {
-    const PositionSpec spec = kGroupedPosition;
-    CQuabexDoc doc = client({position(spec), position(spec)});
+    CQuabexDoc doc = client({position(kGroupedPosition), position(kGroupedPosition)});
     recalc(doc);
     // 60.00 − 4.00 − 1.00 = 55.00, less the automatic 3 %: 53.35.
     EXPECT_EQ(doc.formatierungen(), QStringLiteral("PP"));
@@ -231,23 +228,23 @@ TEST_F(CalculationTest, InterimTotalOfAClientDocumentWithoutFinalSum) {
 }
 
 TEST_F(CalculationTest, AssignSurchargesFromTheOrderNumber) {
-    const PositionSpec grouped{.lohn = "10.00",
-                               .sonstiges = "0.00",
-                               .einheitspreis = "10.00",
-                               .gesamt = "10.00",
-                               .rabattgruppe = "01.05",
-                               .rabattLohn = "1.00",
-                               .rabattSonstiges = "1.00",
-                               .pos = "01.05010"};
-    const PositionSpec siteSetup{.lohn = "36.72",
-                                 .sonstiges = "0.00",
-                                 .einheitspreis = "36.72",
-                                 .gesamt = "36.72",
-                                 .rabattgruppe = "01.01",
-                                 .rabattLohn = "7.00",
-                                 .rabattSonstiges = "7.00",
-                                 .pos = "01.01010"};
-    const PositionSpec unknownGroup{
+    const PositionCells grouped{.lohn = "10.00",
+                                .sonstiges = "0.00",
+                                .einheitspreis = "10.00",
+                                .gesamt = "10.00",
+                                .rabattgruppe = "01.05",
+                                .rabattLohn = "1.00",
+                                .rabattSonstiges = "1.00",
+                                .pos = "01.05010"};
+    const PositionCells siteSetup{.lohn = "36.72",
+                                  .sonstiges = "0.00",
+                                  .einheitspreis = "36.72",
+                                  .gesamt = "36.72",
+                                  .rabattgruppe = "01.01",
+                                  .rabattLohn = "7.00",
+                                  .rabattSonstiges = "7.00",
+                                  .pos = "01.01010"};
+    const PositionCells unknownGroup{
         .rabattgruppe = "09.99", .rabattLohn = "4.00", .rabattSonstiges = "4.00"};
     CQuabexDoc doc = client({position(grouped), position(siteSetup), position(unknownGroup)});
     doc.header.spezialinfo[0].clear();

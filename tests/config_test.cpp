@@ -14,7 +14,7 @@ namespace {
 struct KonfigCase {
     const char* name;
     QByteArray file;   // Windows-1252 bytes of Konfig.txt
-    const char* key;   // key to look at
+    ConfigKey key;     // key to look at
     QString expected;  // its text value
 };
 
@@ -32,7 +32,7 @@ TEST_P(KonfigLines, ValueAsRead) {
     ScriptedPrompts prompts;
     EXPECT_EQ(ConfigFiles::readKonfig(store, prompts), ConfigFiles::KonfigResult::Read);
     EXPECT_TRUE(prompts.shown().isEmpty());
-    EXPECT_EQ(store.value(QString::fromLatin1(c.key)), c.expected) << c.name;
+    EXPECT_EQ(store.value(c.key), c.expected) << c.name;
 }
 
 const QString kLongPath =
@@ -41,27 +41,43 @@ const QString kLongPath =
 INSTANTIATE_TEST_SUITE_P(
     Rules, KonfigLines,
     ::testing::Values(
-        KonfigCase{"value up to the first semicolon", "Firmenname=Bau; GmbH;\r\n", "Firmenname",
-                   QStringLiteral("Bau")},
-        KonfigCase{"no semicolon gives empty", "Firmenname=Bau GmbH\r\n", "Firmenname", QString()},
-        KonfigCase{"key must be followed by =", "Firmenname2=Zweite;\r\n", "Firmenname", QString()},
+        KonfigCase{"value up to the first semicolon", "Firmenname=Bau; GmbH;\r\n",
+                   ConfigKey::Firmenname, QStringLiteral("Bau")},
+        KonfigCase{"no semicolon gives empty", "Firmenname=Bau GmbH\r\n", ConfigKey::Firmenname,
+                   QString()},
+        KonfigCase{"key must be followed by =", "Firmenname2=Zweite;\r\n", ConfigKey::Firmenname,
+                   QString()},
         KonfigCase{"longer key keeps its own value", "Firmenname2=Zweite;\r\nFirmenname=Erste;\r\n",
-                   "Firmenname2", QStringLiteral("Zweite")},
-        KonfigCase{"case-sensitive key", "firmenname=klein;\r\n", "Firmenname", QString()},
-        KonfigCase{"later line overwrites", "Ort=Graz;\nOrt=Wien;\n", "Ort",
+                   ConfigKey::Firmenname2, QStringLiteral("Zweite")},
+        KonfigCase{"case-sensitive key", "firmenname=klein;\r\n", ConfigKey::Firmenname, QString()},
+        KonfigCase{"later line overwrites", "Ort=Graz;\nOrt=Wien;\n", ConfigKey::Ort,
                    QStringLiteral("Wien")},
-        KonfigCase{"LF only accepted", "Ort=Linz;\nPLZ=4020;", "PLZ", QStringLiteral("4020")},
+        KonfigCase{"LF only accepted", "Ort=Linz;\nPLZ=4020;", ConfigKey::PLZ,
+                   QStringLiteral("4020")},
         KonfigCase{"Windows-1252 letters",
                    "Anschrift=Stra\xdf"
                    "e 5 \xe4\xf6\xfc;\r\n",
-                   "Anschrift", QStringLiteral("Straße 5 äöü")},
-        KonfigCase{"missing key keeps default", "Ort=Wien;\r\n", "MWST", QStringLiteral("20")},
-        KonfigCase{"label default", "", "SpezialinfoText3", QStringLiteral("Spezialinfo3")},
+                   ConfigKey::Anschrift, QStringLiteral("Straße 5 äöü")},
+        KonfigCase{"missing key keeps default", "Ort=Wien;\r\n", ConfigKey::MWST,
+                   QStringLiteral("20")},
+        KonfigCase{"label default", "", ConfigKey::SpezialinfoText3,
+                   QStringLiteral("Spezialinfo3")},
         KonfigCase{"line longer than 254 characters is read whole",
-                   ("Datenbank=" + kLongPath + ";\r\n").toLatin1(), "Datenbank", kLongPath}),
+                   ("Datenbank=" + kLongPath + ";\r\n").toLatin1(), ConfigKey::Datenbank,
+                   kLongPath}),
     [](const ::testing::TestParamInfo<KonfigCase>& info) {
         return "case" + std::to_string(info.index);
     });
+
+TEST(ConfigStore, KeyTableInTheOrderOfItsKeys) {
+    const QList<ConfigStore::KeyDefault>& keys = ConfigStore::konfigKeys();
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        EXPECT_EQ(static_cast<qsizetype>(keys.at(i).key), i) << keys.at(i).name;
+        EXPECT_EQ(ConfigStore::keyNamed(QString::fromLatin1(keys.at(i).name)), keys.at(i).key);
+    }
+    EXPECT_EQ(ConfigStore::keyName(ConfigKey::Pin_Auftraege), QStringLiteral("Pin_Auftraege"));
+    EXPECT_FALSE(ConfigStore::keyNamed(QStringLiteral("firmenname")));
+}
 
 TEST(ConfigStore, TypedCopies) {
     ConfigStore store;
@@ -71,7 +87,7 @@ TEST(ConfigStore, TypedCopies) {
          QStringLiteral("Ausfuellpruefung=1;"), QStringLiteral("FortlaufendeNummerVorschlagen=0;"),
          QStringLiteral("AutomatischeUpdates=abc;"), QStringLiteral("DTPickerAktivieren=2;"),
          QStringLiteral("AutomatischerRabatt=3.5;")});
-    EXPECT_EQ(store.value(QStringLiteral("MWST")), QStringLiteral("20,5"));
+    EXPECT_EQ(store.value(ConfigKey::MWST), QStringLiteral("20,5"));
     EXPECT_EQ(store.mwst(), QStringLiteral("20.5"));
     EXPECT_EQ(store.mwstAlternativ(), QStringLiteral("10.0"));
     EXPECT_TRUE(store.ausfuellpruefung());
@@ -100,7 +116,7 @@ TEST(ConfigFiles, MissingKonfigIsCreatedEmptyForOwnerOnly) {
     EXPECT_EQ(info.size(), 0);
     EXPECT_EQ(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
               QFileDevice::Permissions());
-    EXPECT_EQ(store.value(QStringLiteral("MWST")), QStringLiteral("20"));
+    EXPECT_EQ(store.value(ConfigKey::MWST), QStringLiteral("20"));
 }
 
 TEST(ConfigFiles, WritesEveryKeyInTableOrderAfterAChange) {
@@ -110,14 +126,14 @@ TEST(ConfigFiles, WritesEveryKeyInTableOrderAfterAChange) {
     ConfigStore store = ws.config();
     ScriptedPrompts prompts;
     ConfigFiles::readKonfig(store, prompts);
-    store.setValue(QStringLiteral("Firmenname"), QStringLiteral("Bäckerei & Bau"));
+    store.setValue(ConfigKey::Firmenname, QStringLiteral("Bäckerei & Bau"));
     ASSERT_TRUE(ConfigFiles::writeKonfig(store).isEmpty());
 
     const QByteArray bytes = ws.readFile(QStringLiteral("Konfigurationen/Konfig.txt"));
     const QList<QByteArray> lines = bytes.split('\n');
     ASSERT_EQ(lines.size(), ConfigStore::konfigKeys().size() + 1);  // final CR LF
     for (qsizetype i = 0; i < ConfigStore::konfigKeys().size(); ++i) {
-        const QByteArray key = ConfigStore::konfigKeys().at(i).key;
+        const QByteArray key = ConfigStore::konfigKeys().at(i).name;
         EXPECT_TRUE(lines.at(i).startsWith(key + "=")) << lines.at(i).constData();
         EXPECT_TRUE(lines.at(i).endsWith(";\r")) << lines.at(i).constData();
     }

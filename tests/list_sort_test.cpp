@@ -151,7 +151,7 @@ TEST(ListSort, EveryColumnSortsLikeTheSelectionSort) {
     }
 }
 
-TEST(ListSort, ListsLongerThanTheOriginalWorkingArraySortCompletely) {
+TEST(ListSort, ListsLongerThan65000RowsSortCompletely) {
     QStringList texts;
     const int n = ListSort::kMaxRows + 5000;
     for (int i = 0; i < n; ++i) {

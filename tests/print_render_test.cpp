@@ -47,14 +47,15 @@ QStringList nonEmptyLines(const QString& page) {
 }
 
 void setFirm(ConfigStore& config) {
-    const std::pair<const char*, const char*> values[] = {{"Firmenname", "Baumeister Huber GmbH"},
-                                                          {"PLZ", "1100"},
-                                                          {"Ort", "Wien"},
-                                                          {"Anschrift", "Favoritenstraße 12"},
-                                                          {"Telefon", "01 234 56 78"},
-                                                          {"Waehrung", "EUR"}};
+    const std::pair<ConfigKey, const char*> values[] = {
+        {ConfigKey::Firmenname, "Baumeister Huber GmbH"},
+        {ConfigKey::PLZ, "1100"},
+        {ConfigKey::Ort, "Wien"},
+        {ConfigKey::Anschrift, "Favoritenstraße 12"},
+        {ConfigKey::Telefon, "01 234 56 78"},
+        {ConfigKey::Waehrung, "EUR"}};
     for (const auto& [key, value] : values) {
-        config.setValue(QString::fromLatin1(key), QString::fromUtf8(value));
+        config.setValue(key, QString::fromUtf8(value));
     }
 }
 
@@ -173,8 +174,8 @@ const RenderCase kCases[] = {
      }},
     {"captions_ordinary",
      [](ConfigStore& config) {
-         config.setValue(QStringLiteral("SpezialinfoText1"), QStringLiteral("Objekt"));
-         config.setValue(QStringLiteral("ZusatzinfoText"), QStringLiteral("Ihr Zeichen"));
+         config.setValue(ConfigKey::SpezialinfoText1, QStringLiteral("Objekt"));
+         config.setValue(ConfigKey::ZusatzinfoText, QStringLiteral("Ihr Zeichen"));
          CQuabexDoc doc = baseDocument(false);
          doc.header.baustelle = QStringLiteral("Dachsanierung");
          doc.header.zusatzinfo = QStringLiteral("FM/12");

@@ -40,9 +40,9 @@ void applyKonfigLines(ConfigStore& store, const QStringList& lines) {
     const auto& keys = ConfigStore::konfigKeys();
     for (const QString& line : lines) {
         for (const auto& k : keys) {
-            const QString prefix = QString::fromLatin1(k.key) + QLatin1Char('=');
+            const QString prefix = QString::fromLatin1(k.name) + QLatin1Char('=');
             if (line.startsWith(prefix)) {
-                store.setValue(QString::fromLatin1(k.key), valueAfter(line, prefix.size()));
+                store.setValue(k.key, valueAfter(line, prefix.size()));
                 break;
             }
         }

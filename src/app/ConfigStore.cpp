@@ -3,49 +3,63 @@
 #include "common/NumberText.h"
 
 const QList<ConfigStore::KeyDefault>& ConfigStore::konfigKeys() {
+    // Indexed by its keys, which a test checks.
     static const QList<KeyDefault> keys = {
-        {"Datenbank", ""},
-        {"ANKOE", ""},
-        {"Anschrift", ""},
-        {"ATU", ""},
-        {"Bank", ""},
-        {"Bankleitzahl", ""},
-        {"Email", ""},
-        {"Fax", ""},
-        {"Firmenbuch", ""},
-        {"Firmenname", ""},
-        {"Firmenname2", ""},
-        {"FusszeileAnbot", ""},
-        {"FusszeileRechnung", ""},
-        {"Kontonummer", ""},
-        {"PLZ", ""},
-        {"Telefon", ""},
-        {"FTPServer", ""},
-        {"Benutzername", ""},
-        {"Passwort", ""},
-        {"XMLVerzeichnis", ""},
-        {"Protokollverzeichnis", ""},
-        {"Ort", ""},
-        {"Firmencode", ""},
-        {"Waehrung", ""},
-        {"MWST", "20"},
-        {"Ausfuellpruefung", ""},
-        {"AutomatischerRabatt", ""},
-        {"FortlaufendeNummerVorschlagen", ""},
-        {"AutomatischeUpdates", "1"},
-        {"MWSTAlternativ", "0"},
-        {"Standardkunde", "0"},
-        {"DTPickerAktivieren", "1"},
-        {"SpezialinfoText1", "Spezialinfo1"},
-        {"SpezialinfoText2", "Spezialinfo2"},
-        {"SpezialinfoText3", "Spezialinfo3"},
-        {"SpezialinfoText4", "Spezialinfo4"},
-        {"SpezialinfoText5", "Spezialinfo5"},
-        {"ZusatzinfoText", "Zusatzinfo"},
-        {"Benutzer_Auftraege", ""},
-        {"Pin_Auftraege", ""},
+        {ConfigKey::Datenbank, "Datenbank", ""},
+        {ConfigKey::ANKOE, "ANKOE", ""},
+        {ConfigKey::Anschrift, "Anschrift", ""},
+        {ConfigKey::ATU, "ATU", ""},
+        {ConfigKey::Bank, "Bank", ""},
+        {ConfigKey::Bankleitzahl, "Bankleitzahl", ""},
+        {ConfigKey::Email, "Email", ""},
+        {ConfigKey::Fax, "Fax", ""},
+        {ConfigKey::Firmenbuch, "Firmenbuch", ""},
+        {ConfigKey::Firmenname, "Firmenname", ""},
+        {ConfigKey::Firmenname2, "Firmenname2", ""},
+        {ConfigKey::FusszeileAnbot, "FusszeileAnbot", ""},
+        {ConfigKey::FusszeileRechnung, "FusszeileRechnung", ""},
+        {ConfigKey::Kontonummer, "Kontonummer", ""},
+        {ConfigKey::PLZ, "PLZ", ""},
+        {ConfigKey::Telefon, "Telefon", ""},
+        {ConfigKey::FTPServer, "FTPServer", ""},
+        {ConfigKey::Benutzername, "Benutzername", ""},
+        {ConfigKey::Passwort, "Passwort", ""},
+        {ConfigKey::XMLVerzeichnis, "XMLVerzeichnis", ""},
+        {ConfigKey::Protokollverzeichnis, "Protokollverzeichnis", ""},
+        {ConfigKey::Ort, "Ort", ""},
+        {ConfigKey::Firmencode, "Firmencode", ""},
+        {ConfigKey::Waehrung, "Waehrung", ""},
+        {ConfigKey::MWST, "MWST", "20"},
+        {ConfigKey::Ausfuellpruefung, "Ausfuellpruefung", ""},
+        {ConfigKey::AutomatischerRabatt, "AutomatischerRabatt", ""},
+        {ConfigKey::FortlaufendeNummerVorschlagen, "FortlaufendeNummerVorschlagen", ""},
+        {ConfigKey::AutomatischeUpdates, "AutomatischeUpdates", "1"},
+        {ConfigKey::MWSTAlternativ, "MWSTAlternativ", "0"},
+        {ConfigKey::Standardkunde, "Standardkunde", "0"},
+        {ConfigKey::DTPickerAktivieren, "DTPickerAktivieren", "1"},
+        {ConfigKey::SpezialinfoText1, "SpezialinfoText1", "Spezialinfo1"},
+        {ConfigKey::SpezialinfoText2, "SpezialinfoText2", "Spezialinfo2"},
+        {ConfigKey::SpezialinfoText3, "SpezialinfoText3", "Spezialinfo3"},
+        {ConfigKey::SpezialinfoText4, "SpezialinfoText4", "Spezialinfo4"},
+        {ConfigKey::SpezialinfoText5, "SpezialinfoText5", "Spezialinfo5"},
+        {ConfigKey::ZusatzinfoText, "ZusatzinfoText", "Zusatzinfo"},
+        {ConfigKey::Benutzer_Auftraege, "Benutzer_Auftraege", ""},
+        {ConfigKey::Pin_Auftraege, "Pin_Auftraege", ""},
     };
     return keys;
+}
+
+QString ConfigStore::keyName(ConfigKey key) {
+    return QString::fromLatin1(konfigKeys().at(static_cast<qsizetype>(key)).name);
+}
+
+std::optional<ConfigKey> ConfigStore::keyNamed(const QString& name) {
+    for (const KeyDefault& k : konfigKeys()) {
+        if (name == QLatin1String(k.name)) {
+            return k.key;
+        }
+    }
+    return std::nullopt;
 }
 
 const std::array<FormKey, 4>& ConfigStore::formKeys() {
@@ -80,62 +94,52 @@ ConfigStore::ConfigStore(const Workspace& workspace) : workspace_(workspace) {
 void ConfigStore::resetToDefaults() {
     entries_.clear();
     for (const KeyDefault& k : konfigKeys()) {
-        entries_.append({QString::fromLatin1(k.key), QString::fromLatin1(k.defaultValue)});
+        entries_.append({QString::fromLatin1(k.name), QString::fromLatin1(k.defaultValue)});
     }
 }
 
-QString ConfigStore::value(const QString& key) const {
-    for (const auto& [k, v] : entries_) {
-        if (k == key) {
-            return v;
-        }
-    }
-    return QString();
+QString ConfigStore::value(ConfigKey key) const {
+    return entries_.at(static_cast<qsizetype>(key)).second;
 }
 
-void ConfigStore::setValue(const QString& key, const QString& value) {
-    for (auto& entry : entries_) {
-        if (entry.first == key) {
-            entry.second = value;
-            return;
-        }
-    }
+void ConfigStore::setValue(ConfigKey key, const QString& value) {
+    entries_[static_cast<qsizetype>(key)].second = value;
 }
 
-bool ConfigStore::switchOn(const QString& key) const {
+bool ConfigStore::switchOn(ConfigKey key) const {
     return NumberText::readInt(value(key)) != 0;
 }
 
 QString ConfigStore::mwst() const {
-    return NumberText::commaToPoint(value(QStringLiteral("MWST")));
+    return NumberText::commaToPoint(value(ConfigKey::MWST));
 }
 
 QString ConfigStore::mwstAlternativ() const {
-    return NumberText::commaToPoint(value(QStringLiteral("MWSTAlternativ")));
+    return NumberText::commaToPoint(value(ConfigKey::MWSTAlternativ));
 }
 
 bool ConfigStore::ausfuellpruefung() const {
-    return switchOn(QStringLiteral("Ausfuellpruefung"));
+    return switchOn(ConfigKey::Ausfuellpruefung);
 }
 
 bool ConfigStore::fortlaufendeNummerVorschlagen() const {
-    return switchOn(QStringLiteral("FortlaufendeNummerVorschlagen"));
+    return switchOn(ConfigKey::FortlaufendeNummerVorschlagen);
 }
 
 bool ConfigStore::automatischeUpdates() const {
-    return switchOn(QStringLiteral("AutomatischeUpdates"));
+    return switchOn(ConfigKey::AutomatischeUpdates);
 }
 
 bool ConfigStore::dtPickerAktivieren() const {
-    return switchOn(QStringLiteral("DTPickerAktivieren"));
+    return switchOn(ConfigKey::DTPickerAktivieren);
 }
 
 double ConfigStore::automatischerRabatt() const {
-    return NumberText::read(value(QStringLiteral("AutomatischerRabatt")));
+    return NumberText::read(value(ConfigKey::AutomatischerRabatt));
 }
 
 QString ConfigStore::standardkunde() const {
-    return value(QStringLiteral("Standardkunde"));
+    return value(ConfigKey::Standardkunde);
 }
 
 QString ConfigStore::formular(FormKey key) const {
@@ -147,5 +151,5 @@ void ConfigStore::setFormular(FormKey key, const QString& name) {
 }
 
 QString ConfigStore::databasePath() const {
-    return workspace_.databasePath(value(QStringLiteral("Datenbank")));
+    return workspace_.databasePath(value(ConfigKey::Datenbank));
 }

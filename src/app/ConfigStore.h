@@ -3,9 +3,54 @@
 #include <QList>
 #include <QString>
 #include <array>
+#include <optional>
 #include <utility>
 
 #include "app/Workspace.h"
+
+// The keys of Konfig.txt, in the order in which they are written.
+enum class ConfigKey {
+    Datenbank,
+    ANKOE,
+    Anschrift,
+    ATU,
+    Bank,
+    Bankleitzahl,
+    Email,
+    Fax,
+    Firmenbuch,
+    Firmenname,
+    Firmenname2,
+    FusszeileAnbot,
+    FusszeileRechnung,
+    Kontonummer,
+    PLZ,
+    Telefon,
+    FTPServer,
+    Benutzername,
+    Passwort,
+    XMLVerzeichnis,
+    Protokollverzeichnis,
+    Ort,
+    Firmencode,
+    Waehrung,
+    MWST,
+    Ausfuellpruefung,
+    AutomatischerRabatt,
+    FortlaufendeNummerVorschlagen,
+    AutomatischeUpdates,
+    MWSTAlternativ,
+    Standardkunde,
+    DTPickerAktivieren,
+    SpezialinfoText1,
+    SpezialinfoText2,
+    SpezialinfoText3,
+    SpezialinfoText4,
+    SpezialinfoText5,
+    ZusatzinfoText,
+    Benutzer_Auftraege,
+    Pin_Auftraege,
+};
 
 // The keys of Formulare.txt, in the order in which they are written. The two
 // invoice keys are spelt "Rechung" in the file.
@@ -17,12 +62,16 @@ enum class FormKey { RechnungNormal, RechnungAlternativ, AnbotNormal, AnbotAlter
 class ConfigStore {
   public:
     struct KeyDefault {
-        const char* key;
+        ConfigKey key;
+        const char* name;
         const char* defaultValue;
     };
 
     // The keys of Konfig.txt in the order in which they are written.
     static const QList<KeyDefault>& konfigKeys();
+    static QString keyName(ConfigKey key);
+    // The key of this name; nothing for a name that is no key.
+    static std::optional<ConfigKey> keyNamed(const QString& name);
     static const std::array<FormKey, 4>& formKeys();
     static QString formKeyName(FormKey key);
 
@@ -34,9 +83,8 @@ class ConfigStore {
 
     // The key table: every key of Konfig.txt with its text value, in order.
     const QList<std::pair<QString, QString>>& entries() const { return entries_; }
-    QString value(const QString& key) const;
-    // Sets the text value of a known key; unknown keys are ignored.
-    void setValue(const QString& key, const QString& value);
+    QString value(ConfigKey key) const;
+    void setValue(ConfigKey key, const QString& value);
     // Every key back to its default.
     void resetToDefaults();
 
@@ -57,7 +105,7 @@ class ConfigStore {
     QString databasePath() const;
 
   private:
-    bool switchOn(const QString& key) const;
+    bool switchOn(ConfigKey key) const;
 
     Workspace workspace_;
     QList<std::pair<QString, QString>> entries_;

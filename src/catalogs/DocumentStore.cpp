@@ -21,8 +21,6 @@ namespace {
 using NumberText::format;
 using NumberText::read;
 
-const QString kDash = QStringLiteral("-");
-
 double rounded(double value, int decimals) {
     const double factor = std::pow(10.0, decimals);
     return std::round(value * factor) / factor;

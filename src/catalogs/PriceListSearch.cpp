@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "db/DbConnection.h"
+#include "document/CQuabexDoc.h"
 
 namespace {
 
@@ -72,8 +73,8 @@ QList<PriceListRow> PriceListSearch::search(const QString& keyword) const {
         const double lohn = q.value(4).toDouble();
         const double sonstiges = q.value(5).toDouble();
         const bool noShares = lohn == 0.0 && sonstiges == 0.0;
-        row.lohn = noShares ? QStringLiteral("-") : amount(lohn);
-        row.sonstiges = noShares ? QStringLiteral("-") : amount(sonstiges);
+        row.lohn = noShares ? kDash : amount(lohn);
+        row.sonstiges = noShares ? kDash : amount(sonstiges);
         row.preis = amount(q.value(6).toDouble());
         row.datum = dateFromSql(q.value(7)).toString(QStringLiteral("dd.MM.yyyy"));
         hasSiteSetUp = hasSiteSetUp || row.positionsnummer.contains(kSiteSetUpNumber);

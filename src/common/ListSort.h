@@ -16,16 +16,16 @@ namespace ListSort {
 // by their value.
 enum class Variant { Plus, Plus2 };
 
-// The length of the working array of the original control. Longer lists are
-// sorted completely all the same.
+// The largest list the sort is measured with; longer lists are sorted
+// completely all the same.
 constexpr int kMaxRows = 65000;
 
 // Whether the candidate text comes before the current extreme text in the
 // given direction. Texts compare by their Windows-1252 bytes.
 bool comesFirst(const QString& extreme, const QString& candidate, bool ascending, Variant variant);
 
-// The order of the rows after sorting by the texts: entry i is the original
-// row that ends up at position i.
+// The order of the rows after sorting by the texts: entry i is the row, as
+// numbered before sorting, that ends up at position i.
 QList<int> sortedOrder(const QStringList& texts, bool ascending, Variant variant);
 
 // The rows rearranged into the given order.

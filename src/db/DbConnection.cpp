@@ -28,8 +28,8 @@ QString engineText(const QSqlError& error) {
     return text;
 }
 
-// instr(text, part) as the original database engine's Instr compares text:
-// without regard to case, also for umlauts; the 1-based position or 0.
+// instr(text, part) for the searches of the lists: without regard to case,
+// umlauts included; the 1-based position or 0.
 void caseInsensitiveInstr(sqlite3_context* context, int, sqlite3_value** values) {
     if (sqlite3_value_type(values[0]) == SQLITE_NULL ||
         sqlite3_value_type(values[1]) == SQLITE_NULL) {
@@ -45,15 +45,21 @@ void caseInsensitiveInstr(sqlite3_context* context, int, sqlite3_value** values)
     sqlite3_result_int64(context, text.indexOf(part, 0, Qt::CaseInsensitive) + 1);
 }
 
+// A search that silently compared case would find less than the user
+// expects, so a connection without the function is refused.
 void registerFunctions(QSqlDatabase& db) {
     const QVariant handle = db.driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0) {
-        return;
-    }
-    sqlite3* sqlite = *static_cast<sqlite3* const*>(handle.data());
-    if (sqlite) {
-        sqlite3_create_function(sqlite, "instr", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                                caseInsensitiveInstr, nullptr, nullptr);
+    sqlite3* sqlite = qstrcmp(handle.typeName(), "sqlite3*") == 0
+                          ? *static_cast<sqlite3* const*>(handle.data())
+                          : nullptr;
+    const int result =
+        sqlite ? sqlite3_create_function(sqlite, "instr", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                         nullptr, caseInsensitiveInstr, nullptr, nullptr)
+               : SQLITE_MISUSE;
+    if (result != SQLITE_OK) {
+        throw DbError(QStringLiteral("Die Suchfunktion der Datenbank kann nicht eingerichtet "
+                                     "werden (Fehler %1).")
+                          .arg(result));
     }
 }
 
@@ -74,8 +80,8 @@ DbConnection::DbConnection(const QString& path) : path_(path), name_(nextConnect
         throw DbError(
             QStringLiteral("Die Datenbank %1 kann nicht geöffnet werden: %2").arg(path, text));
     }
-    registerFunctions(db_);
     try {
+        registerFunctions(db_);
         // The first statement reads the file header, so a file that is not a
         // database fails here.
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));

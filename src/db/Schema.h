@@ -8,9 +8,9 @@
 class DbConnection;
 
 // The tables, columns and indexes of the business database. Declared types
-// keep the names of the original file format (TEXT(15), CURRENCY, DATE, BIT,
-// SHORT, ...) so the migration can check them; the counter keys are SQLite's
-// auto-increment integer keys.
+// keep the names of the Windows database format (TEXT(15), CURRENCY, DATE,
+// BIT, SHORT, ...), which older files carry, so the migration can check them; the counter keys are
+// SQLite's auto-increment integer keys.
 namespace Schema {
 
 struct Column {

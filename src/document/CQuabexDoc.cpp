@@ -5,8 +5,14 @@
 Row Row::structural(QLatin1String type) {
     Row row(type);
     for (int column = Col::Pos; column <= Col::Gesamt; ++column) {
-        row.set(column, QStringLiteral("-"));
+        row.set(column, kDash);
     }
+    return row;
+}
+
+Row Row::text(const QString& text) {
+    Row row = structural(RowType::Text);
+    row.set(Col::Text, text);
     return row;
 }
 

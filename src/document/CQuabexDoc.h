@@ -41,6 +41,10 @@ inline constexpr QLatin1String AutoUmbruch("A");       // automatic page break
 inline constexpr QLatin1String Abschlag("R");          // surcharge-group or cost-index line
 }  // namespace RowType
 
+// The mark of a cell without a value: the columns of structural and text
+// rows, and wage and other cost of a position priced by its unit only.
+inline const QString kDash = QStringLiteral("-");
+
 // One row of the document: fifteen text cells.
 struct Row {
     std::array<QString, Col::Count> cells;
@@ -60,6 +64,8 @@ struct Row {
 
     // A structural row (subtotal, final sum, page break): "-" in columns 2 to 9.
     static Row structural(QLatin1String type);
+    // A text row: the text, "-" in the number and amount columns.
+    static Row text(const QString& text);
 
     bool operator==(const Row& other) const = default;
 };

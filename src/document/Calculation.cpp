@@ -71,10 +71,10 @@ struct Bases {
                 offer(group, read(row.cell(Col::RabattLohn)), read(row.cell(Col::RabattSonstiges)),
                       quantity * wage, quantity * other);
             }
-            if (row.cell(Col::Lohn) != QLatin1String("-")) {
+            if (row.cell(Col::Lohn) != kDash) {
                 wageTotal += quantity * wage;
             }
-            if (row.cell(Col::Sonstiges) != QLatin1String("-")) {
+            if (row.cell(Col::Sonstiges) != kDash) {
                 otherTotal += quantity * other;
             }
         }

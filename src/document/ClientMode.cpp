@@ -14,11 +14,13 @@ Labels labels(bool ww, const ConfigStore& config) {
         result.zusatzinfo = QStringLiteral("Interne Ref.");
         return result;
     }
-    for (int i = 0; i < 5; ++i) {
-        result.spezialinfo[static_cast<size_t>(i)] =
-            config.value(QStringLiteral("SpezialinfoText%1").arg(i + 1));
+    const ConfigKey keys[] = {ConfigKey::SpezialinfoText1, ConfigKey::SpezialinfoText2,
+                              ConfigKey::SpezialinfoText3, ConfigKey::SpezialinfoText4,
+                              ConfigKey::SpezialinfoText5};
+    for (size_t i = 0; i < 5; ++i) {
+        result.spezialinfo[i] = config.value(keys[i]);
     }
-    result.zusatzinfo = config.value(QStringLiteral("ZusatzinfoText"));
+    result.zusatzinfo = config.value(ConfigKey::ZusatzinfoText);
     return result;
 }
 

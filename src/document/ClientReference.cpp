@@ -18,17 +18,22 @@ KdGt fromSpezialinfo1(const QString& text) {
     return {toInt(text.left(slash)), toInt(text.mid(slash + 1))};
 }
 
-KdGt storedFromSpezialinfo1(const QString& text) {
+KdGtText storedPartsOfSpezialinfo1(const QString& text) {
     const qsizetype first = text.indexOf(QLatin1Char('/'));
     if (first < 0) {
         return {};
     }
-    KdGt value{toInt(text.left(first)), 0};
+    KdGtText parts{text.left(first), QString()};
     const qsizetype second = text.indexOf(QLatin1Char('/'), first + 1);
     if (second >= 0) {
-        value.gt = toInt(text.mid(first + 1, second - first - 1));
+        parts.gt = text.mid(first + 1, second - first - 1);
     }
-    return value;
+    return parts;
+}
+
+KdGt storedFromSpezialinfo1(const QString& text) {
+    const KdGtText parts = storedPartsOfSpezialinfo1(text);
+    return {toInt(parts.kd), toInt(parts.gt)};
 }
 
 std::optional<KdGt> fromOrderNumber(const QString& orderNumber) {

@@ -18,9 +18,16 @@ namespace ClientReference {
 // it: KD the integer before the first "/", GT the integer after it.
 KdGt fromSpezialinfo1(const QString& text);
 
-// "KD/GT/T" in Spezialinfo1 as a save stores it: KD is the integer before
-// the first "/", GT the integer between the first and the second "/"; a
-// number without its closing "/" counts 0.
+// "KD/GT/T" in Spezialinfo1 as a save stores it and the XML invoice sends it:
+// KD is the text before the first "/", GT the text between the first and the
+// second "/"; a part without its closing "/" is empty.
+struct KdGtText {
+    QString kd;
+    QString gt;
+};
+KdGtText storedPartsOfSpezialinfo1(const QString& text);
+
+// Those parts as numbers (an empty part counts 0).
 KdGt storedFromSpezialinfo1(const QString& text);
 
 // The order number "xxxxxx/KD/GT/T"; nothing when it holds no "/".

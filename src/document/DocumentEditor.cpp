@@ -20,8 +20,6 @@ using NumberText::read;
 
 namespace {
 
-const QString kDash = QStringLiteral("-");
-
 QString moneyOrDash(double wage, double other, double value) {
     return (wage != 0.0 || other != 0.0) ? format(value, 2) : kDash;
 }
@@ -148,13 +146,7 @@ void DocumentEditor::newPosition() {
 void DocumentEditor::newText() {
     QString text;
     if (context_.dialogs && context_.dialogs->editText(text)) {
-        Row row(RowType::Text);
-        for (int column : {Col::Pos, Col::Anzahl, Col::Einheit, Col::Lohn, Col::Sonstiges,
-                           Col::EHPreis, Col::Gesamt}) {
-            row.set(column, kDash);
-        }
-        row.set(Col::Text, text);
-        doc_.appendRow(row);
+        doc_.appendRow(Row::text(text));
         changed();
     }
     afterRowChange();
@@ -315,11 +307,10 @@ void DocumentEditor::editRow(int row) {
     if (type == RowType::Text) {
         QString text = doc_.cell(row, Col::Text);
         if (context_.dialogs->editText(text)) {
-            doc_.setCell(row, Col::Text, text);
-            for (int column : {Col::Pos, Col::Anzahl, Col::Einheit, Col::Lohn, Col::Sonstiges,
-                               Col::EHPreis, Col::Gesamt}) {
-                doc_.setCell(row, column, kDash);
-            }
+            // The row keeps its page until the next layout.
+            Row edited = Row::text(text);
+            edited.set(Col::Seite, doc_.cell(row, Col::Seite));
+            doc_.rows[row] = edited;
             changed();
         }
         return;

@@ -4,13 +4,13 @@
 
 namespace {
 
-struct ColumnSpec {
+struct ColumnDef {
     const char* heading;
     int width;
     Qt::Alignment alignment;
 };
 
-const ColumnSpec kColumns[Col::Count] = {
+const ColumnDef kColumns[Col::Count] = {
     {"", 0, Qt::AlignLeft},
     {"Typ", 50, Qt::AlignLeft},
     {"Pos", 60, Qt::AlignLeft},

@@ -17,28 +17,38 @@ void CliContext::loadConfiguration() {
     formulareRead = ConfigFiles::readFormulare(config, prompts);
 }
 
+namespace {
+
+// A setting as the program uses it: switches as 0 or 1, rates with a point.
+QString shownValue(const ConfigStore& config, ConfigKey key) {
+    const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+    switch (key) {
+        case ConfigKey::MWST:
+            return config.mwst();
+        case ConfigKey::MWSTAlternativ:
+            return config.mwstAlternativ();
+        case ConfigKey::Ausfuellpruefung:
+            return flag(config.ausfuellpruefung());
+        case ConfigKey::FortlaufendeNummerVorschlagen:
+            return flag(config.fortlaufendeNummerVorschlagen());
+        case ConfigKey::AutomatischeUpdates:
+            return flag(config.automatischeUpdates());
+        case ConfigKey::DTPickerAktivieren:
+            return flag(config.dtPickerAktivieren());
+        case ConfigKey::AutomatischerRabatt:
+            return QString::number(config.automatischerRabatt(), 'f', 2);
+        default:
+            return config.value(key);
+    }
+}
+
+}  // namespace
+
 int runConfig(CliContext& context) {
     context.loadConfiguration();
     const ConfigStore& config = context.config;
-    for (const auto& [key, value] : config.entries()) {
-        QString shown = value;
-        if (key == QLatin1String("MWST")) {
-            shown = config.mwst();
-        } else if (key == QLatin1String("MWSTAlternativ")) {
-            shown = config.mwstAlternativ();
-        } else if (key == QLatin1String("Ausfuellpruefung")) {
-            shown = config.ausfuellpruefung() ? QStringLiteral("1") : QStringLiteral("0");
-        } else if (key == QLatin1String("FortlaufendeNummerVorschlagen")) {
-            shown =
-                config.fortlaufendeNummerVorschlagen() ? QStringLiteral("1") : QStringLiteral("0");
-        } else if (key == QLatin1String("AutomatischeUpdates")) {
-            shown = config.automatischeUpdates() ? QStringLiteral("1") : QStringLiteral("0");
-        } else if (key == QLatin1String("DTPickerAktivieren")) {
-            shown = config.dtPickerAktivieren() ? QStringLiteral("1") : QStringLiteral("0");
-        } else if (key == QLatin1String("AutomatischerRabatt")) {
-            shown = QString::number(config.automatischerRabatt(), 'f', 2);
-        }
-        printLine(key + QLatin1Char('=') + shown);
+    for (const ConfigStore::KeyDefault& key : ConfigStore::konfigKeys()) {
+        printLine(QString::fromLatin1(key.name) + QLatin1Char('=') + shownValue(config, key.key));
     }
     for (FormKey key : ConfigStore::formKeys()) {
         printLine(ConfigStore::formKeyName(key) + QLatin1Char('=') + config.formular(key));

@@ -50,7 +50,7 @@ void FormPageLayouter::layout(CQuabexDoc& doc) {
     const qreal nextPageTop = form.length(Key::VorschubErsteZeile);
     const qreal limit = form.length(Key::SeiteHoehe) - form.length(Key::UntererRand);
 
-    RowPainter measure(form, *text_, doc.header.mwst, config_.value(QStringLiteral("Waehrung")));
+    RowPainter measure(form, *text_, doc.header.mwst, config_.value(ConfigKey::Waehrung));
     // The cursor below a row placed at from.
     const auto below = [&](const Row& row, qreal from) {
         if (row.is(RowType::ManuellerUmbruch)) {

@@ -201,7 +201,7 @@ qreal RowPainter::position(const Row& row, qreal cursor) {
     cursor += height + gap(Key::AbstandTextPreis);
 
     const bool inColumns = form_.value(Key::DarstellungLohnSonstiges) == 1;
-    const bool split = row.cell(Col::Lohn) != QLatin1String("-");
+    const bool split = row.cell(Col::Lohn) != kDash;
     const int priceLeft = x(Key::EinzugEinheitspreis);
     const int priceRight = priceLeft + gap(Key::AbstandBeschriftungPreis);
     const QString currency = QStringLiteral("   ") + waehrung_;
@@ -444,8 +444,7 @@ bool PageRenderer::render(QPainter& painter, const CQuabexDoc& doc, int page, bo
         drawFollowingPageHeader(painter, text, doc, firstRow, page);
         cursor = form.length(Key::VorschubErsteZeile);
     }
-    RowPainter rows(form, text, doc.header.mwst, config_.value(QStringLiteral("Waehrung")),
-                    &painter);
+    RowPainter rows(form, text, doc.header.mwst, config_.value(ConfigKey::Waehrung), &painter);
     rows.startPage();
     for (int i = std::max(firstRow, 0); firstRow >= 0 && i < doc.rowCount(); ++i) {
         if (pageOf(doc.rows.at(i)) != page) {
@@ -474,27 +473,26 @@ void PageRenderer::drawLetterhead(QPainter& painter, PageText& text) {
     if (form.value(Key::KopfX) == -1) {
         return;
     }
-    const auto setting = [this](const char* key) {
-        return config_.value(QString::fromLatin1(key));
-    };
-    const QString firm = setting("Firmenname");
+    const auto setting = [this](ConfigKey key) { return config_.value(key); };
+    const QString firm = setting(ConfigKey::Firmenname);
     const FormFont& firmFont = form.font(Font::Ueberschrift);
     const qreal x = form.value(Key::KopfX);
     const qreal y = form.value(Key::KopfY);
     text.drawAt(painter, firm, firmFont, x, y);
 
     QString block;
-    if (!setting("Firmenname2").isEmpty()) {
-        block += setting("Firmenname2") + u'\n';
+    if (!setting(ConfigKey::Firmenname2).isEmpty()) {
+        block += setting(ConfigKey::Firmenname2) + u'\n';
     }
-    block += setting("PLZ") + u' ' + setting("Ort") + QStringLiteral(", ") + setting("Anschrift");
-    block += QStringLiteral("\nTel.: ") + setting("Telefon");
-    if (!setting("Fax").isEmpty()) {
-        block += QStringLiteral("  Fax: ") + setting("Fax");
+    block += setting(ConfigKey::PLZ) + u' ' + setting(ConfigKey::Ort) + QStringLiteral(", ") +
+             setting(ConfigKey::Anschrift);
+    block += QStringLiteral("\nTel.: ") + setting(ConfigKey::Telefon);
+    if (!setting(ConfigKey::Fax).isEmpty()) {
+        block += QStringLiteral("  Fax: ") + setting(ConfigKey::Fax);
     }
     block += u'\n';
-    if (!setting("Email").isEmpty()) {
-        block += setting("Email") + u'\n';
+    if (!setting(ConfigKey::Email).isEmpty()) {
+        block += setting(ConfigKey::Email) + u'\n';
     }
     // The block is centred under the firm name.
     const FormFont& blockFont = form.font(Font::Position);
@@ -517,13 +515,13 @@ void PageRenderer::drawFirstPageHeader(QPainter& painter, PageText& text, const 
 
     drawLetterhead(painter, text);
 
-    const std::array<std::tuple<Key, Key, const char*, const char*>, 4> bankLines = {
-        std::tuple{Key::KontonummerX, Key::KontonummerY, "Kontonummer: ", "Kontonummer"},
-        std::tuple{Key::BLZX, Key::BLZY, "BLZ: ", "Bankleitzahl"},
-        std::tuple{Key::InstitutX, Key::InstitutY, "Institut: ", "Bank"},
-        std::tuple{Key::FirmenbuchX, Key::FirmenbuchY, "Firmenbuch: ", "Firmenbuch"}};
+    const std::array<std::tuple<Key, Key, const char*, ConfigKey>, 4> bankLines = {
+        std::tuple{Key::KontonummerX, Key::KontonummerY, "Kontonummer: ", ConfigKey::Kontonummer},
+        std::tuple{Key::BLZX, Key::BLZY, "BLZ: ", ConfigKey::Bankleitzahl},
+        std::tuple{Key::InstitutX, Key::InstitutY, "Institut: ", ConfigKey::Bank},
+        std::tuple{Key::FirmenbuchX, Key::FirmenbuchY, "Firmenbuch: ", ConfigKey::Firmenbuch}};
     for (const auto& [xKey, yKey, caption, setting] : bankLines) {
-        const QString value = config_.value(QString::fromLatin1(setting));
+        const QString value = config_.value(setting);
         if (!value.isEmpty()) {
             drawAtKey(painter, text, xKey, yKey, QString::fromUtf8(caption) + value,
                       Font::Zusatzinfo);

@@ -10,6 +10,7 @@
 #include "common/TextFile.h"
 #include "common/UserPrompts.h"
 #include "document/CQuabexDoc.h"
+#include "document/ClientReference.h"
 
 namespace XmlInvoice {
 
@@ -71,18 +72,6 @@ QString dateText(const QDate& date) {
     return GermanDate::format(date);
 }
 
-// Text up to the first "/", and between the first and the second "/".
-QString kdPart(const QString& s) {
-    const qsizetype first = s.indexOf(QLatin1Char('/'));
-    return first < 0 ? QString() : s.left(first);
-}
-
-QString gtPart(const QString& s) {
-    const qsizetype first = s.indexOf(QLatin1Char('/'));
-    const qsizetype second = first < 0 ? -1 : s.indexOf(QLatin1Char('/'), first + 1);
-    return second < 0 ? QString() : s.mid(first + 1, second - first - 1);
-}
-
 void writeHeader(Writer& w, const CQuabexDoc& doc, const ConfigStore& config,
                  UserPrompts& prompts) {
     const DocumentHeader& h = doc.header;
@@ -91,7 +80,7 @@ void writeHeader(Writer& w, const CQuabexDoc& doc, const ConfigStore& config,
     w.element(2, "rechnungs_datum", h.datum.toString(QStringLiteral("yyyyMMdd")));
     if (h.rechnung) {
         w.element(2, "rechnungs_nummer", h.fortlaufendeNummer);
-        w.element(2, "rechnungs_waehrung", config.value(QStringLiteral("Waehrung")));
+        w.element(2, "rechnungs_waehrung", config.value(ConfigKey::Waehrung));
         const QString& period = h.ausfuehrungszeitraum;
         const qsizetype dash = period.indexOf(QLatin1Char('-'));
         const std::optional<QDate> from = periodDate(dash < 0 ? period : period.left(dash));
@@ -113,8 +102,10 @@ void writeHeader(Writer& w, const CQuabexDoc& doc, const ConfigStore& config,
         w.element(2, "auftrags_nummer", h.spezialinfo[2]);
         w.element(2, "auftrag_kennzahl", h.spezialinfo[3]);
         w.element(2, "meldungs_nummer", h.spezialinfo[4]);
-        w.element(2, "kd_nummer", kdPart(h.spezialinfo[0]));
-        w.element(2, "gt_nummer", gtPart(h.spezialinfo[0]));
+        const ClientReference::KdGtText kdGt =
+            ClientReference::storedPartsOfSpezialinfo1(h.spezialinfo[0]);
+        w.element(2, "kd_nummer", kdGt.kd);
+        w.element(2, "gt_nummer", kdGt.gt);
         w.element(2, "auftrags_summe", money(NumberText::read(h.auftragssumme)));
         w.element(2, "arbeitsbeginn", h.arbeitsbeginn);
     }
@@ -122,18 +113,18 @@ void writeHeader(Writer& w, const CQuabexDoc& doc, const ConfigStore& config,
 
     w.open(2, "rechnungsleger");
     w.open(3, "name_adresse");
-    w.element(4, "name", config.value(QStringLiteral("Firmenname")));
-    w.element(4, "strasse", config.value(QStringLiteral("Anschrift")));
-    w.element(4, "postleitzahl", config.value(QStringLiteral("PLZ")));
-    w.element(4, "ort", config.value(QStringLiteral("Ort")));
-    w.element(4, "firmen_code", config.value(QStringLiteral("Firmencode")));
+    w.element(4, "name", config.value(ConfigKey::Firmenname));
+    w.element(4, "strasse", config.value(ConfigKey::Anschrift));
+    w.element(4, "postleitzahl", config.value(ConfigKey::PLZ));
+    w.element(4, "ort", config.value(ConfigKey::Ort));
+    w.element(4, "firmen_code", config.value(ConfigKey::Firmencode));
     w.close(3, "name_adresse");
     w.open(3, "bank_info");
-    w.element(4, "kontonummer", config.value(QStringLiteral("Kontonummer")));
-    w.element(4, "bankleitzahl", config.value(QStringLiteral("Bankleitzahl")));
+    w.element(4, "kontonummer", config.value(ConfigKey::Kontonummer));
+    w.element(4, "bankleitzahl", config.value(ConfigKey::Bankleitzahl));
     w.close(3, "bank_info");
-    w.element(3, "umsatzsteuer_id", config.value(QStringLiteral("ATU")));
-    w.element(3, "firmenbuch_nummer", config.value(QStringLiteral("Firmenbuch")));
+    w.element(3, "umsatzsteuer_id", config.value(ConfigKey::ATU));
+    w.element(3, "firmenbuch_nummer", config.value(ConfigKey::Firmenbuch));
     w.close(2, "rechnungsleger");
 
     const QString& postcode = doc.customer.postleitzahl;
@@ -288,8 +279,7 @@ QString write(const CQuabexDoc& doc, const ConfigStore& config, UserPrompts& pro
               const QString& outputPath) {
     QString path = outputPath;
     if (path.isEmpty()) {
-        const QString folder =
-            config.workspace().resolve(config.value(QStringLiteral("XMLVerzeichnis")));
+        const QString folder = config.workspace().resolve(config.value(ConfigKey::XMLVerzeichnis));
         if (folder.isEmpty()) {
             prompts.message(QStringLiteral(
                 "Die XML-Datei wurde nicht gespeichert: In der Konfiguration ist kein "

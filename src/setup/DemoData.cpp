@@ -77,7 +77,13 @@ QByteArray file(const QString& name) {
 void applySettings(ConfigStore& store) {
     const QJsonObject settings = object(QStringLiteral("einstellungen.json"));
     for (auto setting = settings.constBegin(); setting != settings.constEnd(); ++setting) {
-        store.setValue(setting.key(), setting.value().toString());
+        const std::optional<ConfigKey> key = ConfigStore::keyNamed(setting.key());
+        if (!key) {
+            throw DemoError(QStringLiteral("Die Demodatei einstellungen.json nennt die "
+                                           "unbekannte Einstellung %1.")
+                                .arg(setting.key()));
+        }
+        store.setValue(*key, setting.value().toString());
     }
 }
 

@@ -29,66 +29,13 @@
 #include "gui/CommandIds.h"
 #include "gui/DocumentWindows.h"
 #include "gui/RowTableModel.h"
+#include "support/ScriptedDialogs.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempWorkspace.h"
 
 namespace {
 
 using Answer = UserPrompts::Answer;
-
-// Answers the dialogs of the editing commands from a script; an empty
-// script cancels. Records what each dialog was opened with.
-class ScriptedDialogs : public DocumentDialogs {
-  public:
-    std::deque<PositionFields> positions;
-    std::deque<QString> texts;
-    std::deque<std::pair<double, QString>> reductions;
-    QStringList opened;
-
-    bool editPosition(PositionFields& fields) override {
-        opened.append(QStringLiteral("Position"));
-        if (positions.empty()) {
-            return false;
-        }
-        const int kennzahl = fields.kennzahl;
-        const QDate datum = fields.datum;
-        fields = positions.front();
-        fields.kennzahl = kennzahl;
-        fields.datum = datum;
-        positions.pop_front();
-        return true;
-    }
-    bool editText(QString& text) override {
-        opened.append(QStringLiteral("Zwischentext:") + text);
-        if (texts.empty()) {
-            return false;
-        }
-        text = texts.front();
-        texts.pop_front();
-        return true;
-    }
-    bool editPriceReduction(double& rate, QString& text) override {
-        opened.append(QStringLiteral("Preisnachlass"));
-        if (reductions.empty()) {
-            return false;
-        }
-        rate = reductions.front().first;
-        text = reductions.front().second;
-        reductions.pop_front();
-        return true;
-    }
-    std::optional<int> chooseObject(const QStringList&) override { return std::nullopt; }
-    std::deque<int> documents;
-    std::optional<int> chooseDocument() override {
-        opened.append(QStringLiteral("Dokument laden"));
-        if (documents.empty()) {
-            return std::nullopt;
-        }
-        const int index = documents.front();
-        documents.pop_front();
-        return index;
-    }
-};
 
 PositionFields position(double quantity, double unitPrice) {
     PositionFields f;
@@ -122,7 +69,10 @@ class DocumentWindowTest : public ::testing::Test {
         windows->setDialogsFactory([this](const QString&, QWidget*) {
             auto scripted = std::make_unique<ScriptedDialogs>();
             // "Öffnen" asks the new window's dialogs at once.
-            scripted->documents.swap(documentsToOpen);
+            for (int index : documentsToOpen) {
+                scripted->onChooseDocument(index);
+            }
+            documentsToOpen.clear();
             dialogs = scripted.get();
             return scripted;
         });
@@ -291,9 +241,9 @@ TEST_F(DocumentWindowTest, ButtonsAltKeysAndMenuEntriesRunTheSameCommand) {
                          << "command " << c.id << " way " << static_cast<int>(way));
             CQuabexView* view = newWindow();
             ASSERT_NE(view, nullptr);
-            dialogs->texts.push_back(QStringLiteral("Hinweis"));
-            dialogs->positions.push_back(position(2, 10));
-            dialogs->reductions.push_back({3.0, QStringLiteral("Nachlass")});
+            dialogs->onText(QStringLiteral("Hinweis"));
+            dialogs->onPositionFields(position(2, 10));
+            dialogs->onPriceReduction(std::pair{3.0, QStringLiteral("Nachlass")});
             QLineEdit* heading = field(view, "Ueberschrift");
             field(view, "VonTag")->setText(QStringLiteral("01"));
             field(view, "VonMonat")->setText(QStringLiteral("03"));
@@ -464,7 +414,7 @@ TEST_F(DocumentWindowTest, SelectionIsKeptInTheDocumentAndShownAfterCommands) {
     start();
     CQuabexView* view = newWindow();
     for (const char* text : {"a", "b", "c"}) {
-        dialogs->texts.push_back(QString::fromLatin1(text));
+        dialogs->onText(QString::fromLatin1(text));
         frame->triggerCommand(CommandId::NewText);
     }
     QTableView* list = view->rowList();
@@ -503,7 +453,7 @@ TEST_F(DocumentWindowTest, SelectionIsKeptInTheDocumentAndShownAfterCommands) {
 TEST_F(DocumentWindowTest, DoubleClickEditsTheRow) {
     start();
     CQuabexView* view = newWindow();
-    dialogs->texts.push_back(QStringLiteral("Alter Text"));
+    dialogs->onText(QStringLiteral("Alter Text"));
     frame->triggerCommand(CommandId::NewText);
     frame->triggerCommand(CommandId::Subtotal);
     dialogs->opened.clear();
@@ -515,7 +465,7 @@ TEST_F(DocumentWindowTest, DoubleClickEditsTheRow) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     };
-    dialogs->texts.push_back(QStringLiteral("Neuer Text"));
+    dialogs->onText(QStringLiteral("Neuer Text"));
     doubleClick(0);
     doubleClick(1);  // a subtotal opens nothing
     EXPECT_EQ(dialogs->opened, QStringList{QStringLiteral("Zwischentext:Alter Text")});
@@ -617,7 +567,7 @@ TEST_F(DocumentWindowTest, DatabaseErrorsAreShownAndTheWindowStillOpens) {
 TEST_F(DocumentWindowTest, StatusPanesShowTheActiveDocument) {
     start();
     CQuabexView* first = newWindow();
-    dialogs->positions.push_back(position(4, 25));
+    dialogs->onPositionFields(position(4, 25));
     frame->triggerCommand(CommandId::NewPosition);
     const QString firstNet = first->document().status.net;
     EXPECT_NE(firstNet, QStringLiteral("Summe netto: 0.00"));

@@ -7,7 +7,7 @@
 // Short ways to write the rows of a test document.
 namespace DocBuilder {
 
-struct PositionSpec {
+struct PositionCells {
     QString anzahl = QStringLiteral("1.000");
     QString lohn = QStringLiteral("-");
     QString sonstiges = QStringLiteral("-");
@@ -20,7 +20,7 @@ struct PositionSpec {
     QString text = QStringLiteral("Arbeit");
 };
 
-inline Row position(const PositionSpec& s) {
+inline Row position(const PositionCells& s) {
     Row row(RowType::Position);
     row.set(Col::Pos, s.pos);
     row.set(Col::Anzahl, s.anzahl);
@@ -50,13 +50,7 @@ inline Row reduction(const QString& rate) {
 }
 
 inline Row text(const QString& text) {
-    Row row(RowType::Text);
-    for (int c : {Col::Pos, Col::Anzahl, Col::Einheit, Col::Lohn, Col::Sonstiges, Col::EHPreis,
-                  Col::Gesamt}) {
-        row.set(c, QStringLiteral("-"));
-    }
-    row.set(Col::Text, text);
-    return row;
+    return Row::text(text);
 }
 
 inline Row subtotal() {

@@ -2,6 +2,7 @@
 
 bool ScriptedDialogs::editPosition(PositionFields& fields) {
     ++positionCalls;
+    opened.append(QStringLiteral("Position"));
     lastPositionFields = fields;
     if (positions_.empty()) {
         return false;
@@ -13,6 +14,7 @@ bool ScriptedDialogs::editPosition(PositionFields& fields) {
 
 bool ScriptedDialogs::editText(QString& text) {
     ++textCalls;
+    opened.append(QStringLiteral("Zwischentext:") + text);
     lastText = text;
     if (texts_.empty() || !texts_.front()) {
         if (!texts_.empty()) {
@@ -26,6 +28,7 @@ bool ScriptedDialogs::editText(QString& text) {
 }
 
 bool ScriptedDialogs::editPriceReduction(double& rate, QString& text) {
+    opened.append(QStringLiteral("Preisnachlass"));
     if (reductions_.empty()) {
         return false;
     }
@@ -41,6 +44,7 @@ bool ScriptedDialogs::editPriceReduction(double& rate, QString& text) {
 
 std::optional<int> ScriptedDialogs::chooseObject(const QStringList& lines) {
     lastObjectLines = lines;
+    opened.append(QStringLiteral("Objektwahl"));
     if (objects_.empty()) {
         return std::nullopt;
     }
@@ -50,6 +54,7 @@ std::optional<int> ScriptedDialogs::chooseObject(const QStringList& lines) {
 }
 
 std::optional<int> ScriptedDialogs::chooseDocument() {
+    opened.append(QStringLiteral("Dokument laden"));
     if (documents_.empty()) {
         return std::nullopt;
     }
@@ -59,6 +64,7 @@ std::optional<int> ScriptedDialogs::chooseDocument() {
 }
 
 std::optional<LoadedPosition> ScriptedDialogs::loadPosition() {
+    opened.append(QStringLiteral("Position laden"));
     if (loadedRows_.empty()) {
         return std::nullopt;
     }

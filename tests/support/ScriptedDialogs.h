@@ -8,12 +8,25 @@
 #include "document/DocumentDialogs.h"
 
 // Answers the editor's dialogs from a script: each call takes the next
-// answer of its kind; none left means the user cancelled.
+// answer of its kind; none left means the user cancelled. Records which
+// dialog was opened, and with what.
 class ScriptedDialogs : public DocumentDialogs {
   public:
     // The position dialog: the function edits the fields and returns OK.
     void onPosition(std::function<bool(PositionFields&)> answer) {
         positions_.push_back(std::move(answer));
+    }
+    // The position dialog returns these fields with OK; what the caller
+    // handed in (contractor group, date) stays.
+    void onPositionFields(const PositionFields& typed) {
+        onPosition([typed](PositionFields& fields) {
+            const int kennzahl = fields.kennzahl;
+            const QDate datum = fields.datum;
+            fields = typed;
+            fields.kennzahl = kennzahl;
+            fields.datum = datum;
+            return true;
+        });
     }
     void onText(std::optional<QString> text) { texts_.push_back(std::move(text)); }
     void onPriceReduction(std::optional<std::pair<double, QString>> answer) {
@@ -37,6 +50,10 @@ class ScriptedDialogs : public DocumentDialogs {
     PositionFields lastPositionFields;  // as the dialog received them
     QString lastText;
     QStringList lastObjectLines;
+    // The dialogs in the order they were opened: "Position", "Zwischentext:"
+    // with the text handed in, "Preisnachlass", "Objektwahl", "Dokument
+    // laden", "Position laden".
+    QStringList opened;
 
   private:
     std::deque<std::function<bool(PositionFields&)>> positions_;
