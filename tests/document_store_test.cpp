@@ -234,6 +234,84 @@ TEST_F(DocumentStoreTest, RunningNumbersPerTypeAndYear) {
     EXPECT_EQ(doc.title(), QStringLiteral("Rechnung 13"));
 }
 
+// Large stored numbers are counted in 64 bits; a next number longer than the
+// column is not proposed.
+TEST_F(DocumentStoreTest, LargeRunningNumbersNeverWrap) {
+    const struct {
+        int year;
+        const char* stored;
+        std::optional<qint64> next;
+    } cases[] = {{2001, "3000000000", 3000000001LL},
+                 {2002, "1e10", 10000000001LL},
+                 {2003, " 14.7 ", 16},
+                 {2004, "A3", 1},
+                 {2005, "999999999999999", std::nullopt},
+                 {2006, "1e300", std::nullopt},
+                 {2007, "99999999999999", 100000000000000LL}};
+    {
+        DbConnection c(config.databasePath());
+        for (const auto& k : cases) {
+            c.exec(QStringLiteral("INSERT INTO Dokumente (Dokumenttyp, FortlaufendeNummer, Datum) "
+                                  "VALUES ('Rechnung', ?, ?)"),
+                   {QString::fromLatin1(k.stored), QStringLiteral("%1-06-01").arg(k.year)});
+        }
+        for (const auto& k : cases) {
+            EXPECT_EQ(DocumentStore::nextRunningNumber(c, QStringLiteral("Rechnung"), k.year),
+                      k.next)
+                << k.stored;
+        }
+    }
+    ConfigFiles::applyKonfigLines(config, {QStringLiteral("FortlaufendeNummerVorschlagen=1;")});
+    for (int year : {2001, 2005}) {
+        prompts.clear();
+        CQuabexDoc doc = invoice({total("1.00"), finalSum()});
+        doc.header.fortlaufendeNummer.clear();
+        doc.header.datum = QDate(year, 7, 1);
+        EXPECT_EQ(save(doc), DocumentController::SaveResult::Saved);
+        if (year == 2001) {
+            EXPECT_EQ(doc.header.fortlaufendeNummer, QStringLiteral("3000000001"));
+            EXPECT_TRUE(prompts.shown().isEmpty());
+        } else {
+            EXPECT_EQ(doc.header.fortlaufendeNummer, QString());
+            EXPECT_EQ(prompts.messages(),
+                      QStringList{QStringLiteral(
+                          "Die nächste fortlaufende Nummer hätte mehr als 15 Stellen und wurde "
+                          "nicht vergeben. Bitte tragen Sie die Nummer selbst ein.")});
+        }
+    }
+}
+
+// Overwriting decides by the stored document itself, not by its rows.
+TEST_F(DocumentStoreTest, OverwritingADocumentStoredWithoutRowsKeepsOneDocument) {
+    CQuabexDoc doc = invoice({});
+    prompts.answerYesNo(true);  // no final sum, as intended
+    save(doc);
+    ASSERT_EQ(doc.header.index, 1);
+    doc.rows = {total("10.00"), finalSum()};
+    prompts.clear();
+    prompts.answerThreeWay(1);  // overwrite
+    EXPECT_EQ(save(doc), DocumentController::SaveResult::Saved);
+    EXPECT_EQ(prompts.messages(), QStringList());
+    EXPECT_EQ(doc.header.index, 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Dokumente")), 1);
+    EXPECT_EQ(load(1).formatierungen(), QStringLiteral("PS"));
+}
+
+TEST_F(DocumentStoreTest, RowsLeftUnderAFreeKeyDoNotJoinANewDocument) {
+    {
+        DbConnection c(config.databasePath());
+        c.exec(
+            QStringLiteral("INSERT INTO Positionen (Index_Dokumente, Positionstyp, "
+                           "Positionstext) VALUES (1, 'T', 'fremd')"));
+    }
+    CQuabexDoc doc = invoice({total("10.00"), finalSum()});
+    save(doc);
+    ASSERT_EQ(doc.header.index, 1);
+    const CQuabexDoc stored = load(1);
+    EXPECT_EQ(stored.formatierungen(), QStringLiteral("PS"));
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Positionen")), 1);
+}
+
 TEST_F(DocumentStoreTest, HandTypedSiteIsStoredOnce) {
     CQuabexDoc doc = invoice({total("1.00"), finalSum()});
     doc.header.kunde = QStringLiteral("Huber");

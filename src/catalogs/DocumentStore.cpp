@@ -5,7 +5,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cmath>
-#include <limits>
 
 #include "catalogs/CustomerRegister.h"
 #include "common/NumberText.h"
@@ -162,8 +161,12 @@ WriteOutcome write(const QString& databasePath, CQuabexDoc& doc, bool overwrite,
     DocumentHeader stored = h;
     storeSite(c, stored);
     if (!overwrite && stored.fortlaufendeNummer.isEmpty() && proposeNumber) {
-        stored.fortlaufendeNummer =
-            QString::number(nextRunningNumber(c, h.dokumenttyp(), h.datum.year()));
+        const std::optional<qint64> next = nextRunningNumber(c, h.dokumenttyp(), h.datum.year());
+        if (next) {
+            stored.fortlaufendeNummer = QString::number(*next);
+        } else {
+            outcome.numberTooLong = true;
+        }
     }
     CQuabexDoc toStore = doc;
     toStore.header = stored;
@@ -176,14 +179,16 @@ WriteOutcome write(const QString& databasePath, CQuabexDoc& doc, bool overwrite,
         }
         QVariantList updateValues = values;
         updateValues.append(h.index);
-        const QSqlQuery update =
-            c.exec(QStringLiteral("UPDATE Dokumente SET %1 WHERE \"Index\" = ?")
-                       .arg(assignments.join(QStringLiteral(", "))),
-                   updateValues);
+        // The count of the update itself: read before any other statement
+        // of the connection changes it.
+        const int updated = c.exec(QStringLiteral("UPDATE Dokumente SET %1 WHERE \"Index\" = ?")
+                                       .arg(assignments.join(QStringLiteral(", "))),
+                                   updateValues)
+                                .numRowsAffected();
         c.exec(QStringLiteral("DELETE FROM Positionen WHERE Index_Dokumente = ?"), {h.index});
         // Deleted in the meantime (the load dialog can delete an open
         // document): stored anew rather than written under a lost key.
-        if (update.numRowsAffected() == 0) {
+        if (updated == 0) {
             inserted = true;
             outcome.storedAnew = true;
         }
@@ -198,6 +203,9 @@ WriteOutcome write(const QString& databasePath, CQuabexDoc& doc, bool overwrite,
                    .arg(columns.join(QStringLiteral(", ")), marks),
                values);
         stored.index = static_cast<int>(c.lastInsertId());
+        // Rows left behind under this key by an earlier document never join
+        // the new one.
+        c.exec(QStringLiteral("DELETE FROM Positionen WHERE Index_Dokumente = ?"), {stored.index});
     }
     insertRows(c, toStore, stored.index);
     transaction.commit();
@@ -271,30 +279,36 @@ QString amountText(const QVariant& value) {
 
 }  // namespace
 
-bool isNumeric(const QString& text) {
+std::optional<double> runningNumberValue(const QString& text) {
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
-    return ok && std::isfinite(value);
+    if (!ok || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return std::nearbyint(value);
 }
 
-long long toLong(const QString& text) {
-    // Halves round to the even neighbour, as the engine's CLng does.
-    return static_cast<long long>(std::nearbyint(text.trimmed().toDouble()));
-}
-
-int nextRunningNumber(DbConnection& c, const QString& type, int year) {
+std::optional<qint64> nextRunningNumber(DbConnection& c, const QString& type, int year) {
     QSqlQuery q =
         c.exec(QStringLiteral("SELECT FortlaufendeNummer FROM Dokumente WHERE Dokumenttyp = ? "
                               "AND Datum >= ? AND Datum < ?"),
                {type, sqlDate(QDate(year, 1, 1)), sqlDate(QDate(year + 1, 1, 1))});
-    long long highest = std::numeric_limits<long long>::min();
+    // Beyond this no next number fits the column, and the arithmetic stays
+    // far from overflowing.
+    const double largest = std::pow(10.0, kRunningNumberLength) - 1;
+    std::optional<double> highest;
     while (q.next()) {
-        const QString number = q.value(0).toString();
-        if (isNumeric(number)) {
-            highest = std::max(highest, toLong(number));
+        if (const std::optional<double> value = runningNumberValue(q.value(0).toString())) {
+            highest = std::max(highest.value_or(*value), *value);
         }
     }
-    return highest == std::numeric_limits<long long>::min() ? 1 : static_cast<int>(highest + 1);
+    if (!highest) {
+        return 1;
+    }
+    if (*highest >= largest) {
+        return std::nullopt;
+    }
+    return static_cast<qint64>(std::max(*highest, -largest)) + 1;
 }
 
 bool read(const QString& databasePath, int index, CQuabexDoc& doc) {

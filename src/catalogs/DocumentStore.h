@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <optional>
 
 class CQuabexDoc;
 class DbConnection;
@@ -17,6 +18,9 @@ struct WriteOutcome {
     // The document to overwrite was gone (deleted meanwhile): it was stored
     // as a new document instead.
     bool storedAnew = false;
+    // A running number was to be proposed, but the next one would not fit
+    // the column: the document was stored without one.
+    bool numberTooLong = false;
 };
 
 // Writes the header and the rows that are stored (positions, texts, price
@@ -51,13 +55,16 @@ struct StoredDocument {
 // All stored documents, newest first.
 QList<StoredDocument> list(const QString& databasePath);
 
+// The longest running number the column holds.
+constexpr int kRunningNumberLength = 15;
+
 // The next running number of a document type in a year: the highest
 // numeric number + 1 (numbers such as "A3" do not count), 1 when there is none.
-int nextRunningNumber(DbConnection& connection, const QString& type, int year);
+// Nothing when the next number would be longer than the column holds.
+std::optional<qint64> nextRunningNumber(DbConnection& connection, const QString& type, int year);
 
-// Whether a running number counts as a number, and its value: surrounding
-// blanks are ignored, a decimal number counts and rounds half to even.
-bool isNumeric(const QString& text);
-long long toLong(const QString& text);
+// The value of a running number that counts as a number: surrounding blanks
+// are ignored, a decimal number counts and rounds half to even ("14.5" is 14).
+std::optional<double> runningNumberValue(const QString& text);
 
 }  // namespace DocumentStore

@@ -92,6 +92,12 @@ DocumentController::SaveResult DocumentController::save() {
                 QStringLiteral("Das Dokument war inzwischen gelöscht worden und wird als neues "
                                "Dokument gespeichert."));
         }
+        if (outcome.numberTooLong) {
+            prompts_.message(
+                QStringLiteral("Die nächste fortlaufende Nummer hätte mehr als %1 Stellen und "
+                               "wurde nicht vergeben. Bitte tragen Sie die Nummer selbst ein.")
+                    .arg(DocumentStore::kRunningNumberLength));
+        }
     }
     if (doc_.header.ww && prompts_.askYesNo(QStringLiteral("XML-Datei speichern?"))) {
         XmlInvoice::write(doc_, config_, prompts_);
