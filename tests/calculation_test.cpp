@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/ConfigFiles.h"
+#include "common/NumberText.h"
 #include "document/Calculation.h"
 #include "document/DocumentEditor.h"
 #include "document/DocumentType.h"
@@ -207,6 +208,40 @@ TEST_F(CalculationTest, GroupsCostIndexAndReductionInTheirOrder) {
     const QList<Row> first = doc.rows;
     recalc(doc);
     EXPECT_EQ(doc.rows, first);
+}
+
+// With several final sums, the lines of each cover the positions since the
+// final sum before it; the running total goes on, so the last final sum is
+// the document's total. One run gives what any further run gives.
+TEST_F(CalculationTest, EachFinalSumCoversItsOwnBlockFromTheFirstRun) {
+    const PositionCells second{.anzahl = "1.000",
+                               .lohn = "100.00",
+                               .sonstiges = "0.00",
+                               .einheitspreis = "100.00",
+                               .gesamt = "100.00",
+                               .rabattgruppe = "02.01",
+                               .rabattLohn = "2.00",
+                               .rabattSonstiges = "0.00"};
+    CQuabexDoc doc = client({position(kGroupedPosition), reduction("3.000"), finalSum(),
+                             position(second), finalSum()});
+    recalc(doc);
+    ASSERT_EQ(doc.formatierungen(), QStringLiteral("PRNSPRS"));
+    EXPECT_EQ(doc.cell(1, Col::Text), QStringLiteral("Abschlaggruppe 01.05"));
+    EXPECT_EQ(doc.cell(1, Col::Gesamt), QStringLiteral("-2.50"));
+    EXPECT_EQ(doc.cell(5, Col::Text), QStringLiteral("Abschlaggruppe 02.01"));
+    EXPECT_EQ(doc.cell(5, Col::Gesamt), QStringLiteral("-2.00"));
+    EXPECT_EQ(NumberText::read(doc.cell(6, Col::Gesamt)),
+              NumberText::read(doc.cell(3, Col::Gesamt)) + 98.0);
+
+    const QList<Row> first = doc.rows;
+    recalc(doc);
+    EXPECT_EQ(doc.rows, first);
+
+    // A position after the last final sum belongs to no final sum's lines.
+    doc.rows.append(position(kGroupedPosition));
+    recalc(doc);
+    EXPECT_EQ(doc.formatierungen(), QStringLiteral("PRNSPRSP"));
+    EXPECT_EQ(doc.cell(5, Col::Gesamt), QStringLiteral("-2.00"));
 }
 
 TEST_F(CalculationTest, ClientQuoteGetsNoSurchargeLines) {

@@ -58,8 +58,10 @@ struct Bases {
         byAge_.append(Group{name, wageRate, otherRate, wageBase, otherBase});
     }
 
-    void addPositions(const CQuabexDoc& doc) {
-        for (const Row& row : doc.rows) {
+    // The position rows from row `from` up to, not including, row `to`.
+    void addPositions(const CQuabexDoc& doc, int from, int to) {
+        for (int r = from; r < to; ++r) {
+            const Row& row = doc.rows.at(r);
             if (!row.is(RowType::Position)) {
                 continue;
             }
@@ -137,23 +139,26 @@ Row costIndexRow(const CostIndex& index, double wageTotal, double otherTotal) {
 }
 
 // The surcharge-group rows, the cost-index row and the price reduction are
-// placed in front of each final sum; old "R" rows go first.
+// placed in front of each final sum; old "R" rows go first. The lines of a
+// final sum cover the positions of its own block, from the final sum before
+// it, so that no surcharge counts twice and every final sum gets its lines in
+// one run.
 void buildClientRows(CQuabexDoc& doc, EditorContext& context) {
     const KdGt kdGt = ClientReference::fromSpezialinfo1(doc.header.spezialinfo[0]);
-    const int counted = doc.rowCount();
-    Bases bases;
-    bool indexLookedUp = false;
-    for (int i = 0; i < counted && i < doc.rowCount(); ++i) {
+    for (int i = doc.rowCount() - 1; i >= 0; --i) {
         if (doc.rowType(i) == RowType::Abschlag) {
             doc.deleteRow(i);
-            --i;
-            continue;
         }
+    }
+    bool indexLookedUp = false;
+    int blockStart = 0;
+    for (int i = 0; i < doc.rowCount(); ++i) {
         if (doc.rowType(i) != RowType::Endsumme) {
             continue;
         }
         const int reduction = priceReductionFor(doc, i);
-        bases.addPositions(doc);
+        Bases bases;
+        bases.addPositions(doc, blockStart, i);
         for (const Group& group : bases.groups()) {
             doc.insertRow(i++, groupRow(group, kdGt));
             bases.wageTotal -= group.wageAmount();
@@ -175,8 +180,10 @@ void buildClientRows(CQuabexDoc& doc, EditorContext& context) {
                 moved.set(column, old.cell(column));
             }
             doc.insertRow(i, moved);
+            // The old row stood above: the final sum is back at i.
             doc.deleteRow(reduction);
         }
+        blockStart = i + 1;
     }
 }
 
@@ -222,7 +229,7 @@ double automaticRate(const CQuabexDoc& doc) {
 // The net total of a document without final sum, as the final sum would show it.
 double interimNet(const CQuabexDoc& doc, double running) {
     Bases bases;
-    bases.addPositions(doc);
+    bases.addPositions(doc, 0, doc.rowCount());
     double net = running;
     for (const Group& group : bases.groups()) {
         net -= group.wageAmount();
