@@ -222,8 +222,8 @@ TEST_F(CalculationTest, EachFinalSumCoversItsOwnBlockFromTheFirstRun) {
                                .rabattgruppe = "02.01",
                                .rabattLohn = "2.00",
                                .rabattSonstiges = "0.00"};
-    CQuabexDoc doc = client({position(kGroupedPosition), reduction("3.000"), finalSum(),
-                             position(second), finalSum()});
+    CQuabexDoc doc = client(
+        {position(kGroupedPosition), reduction("3.000"), finalSum(), position(second), finalSum()});
     recalc(doc);
     ASSERT_EQ(doc.formatierungen(), QStringLiteral("PRNSPRS"));
     EXPECT_EQ(doc.cell(1, Col::Text), QStringLiteral("Abschlaggruppe 01.05"));

@@ -191,6 +191,31 @@ TEST(Migration, ConvertsAnOldDatabaseAndKeepsEveryRow) {
     EXPECT_TRUE(Migration::pendingSteps(c, Migration::Kind::Full).isEmpty());
 }
 
+// A document deleted before the migration leaves its key used: the rebuilt
+// table goes on counting after it.
+TEST(Migration, RebuiltTableKeepsCountingAfterTheHighestKeyGivenOut) {
+    TempWorkspace ws;
+    const QString path = ws.path(QStringLiteral("alt.sqlite"));
+    buildOldDatabase(path, false);
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("old"));
+        db.setDatabaseName(path);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "INSERT INTO Dokumente (Dokumenttyp, Datum) VALUES ('Rechnung', '2010-06-01')")));
+        ASSERT_TRUE(q.exec(QStringLiteral("DELETE FROM Dokumente WHERE [Index] = 3")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("old"));
+
+    Migration::run(path, {Migration::Kind::Full, QString()});
+    DbConnection c(path);
+    c.exec(QStringLiteral("INSERT INTO Dokumente (Dokumenttyp) VALUES ('Anbot')"));
+    EXPECT_EQ(c.lastInsertId(), 4);
+}
+
 TEST(Migration, SecondRunChangesNothing) {
     TempWorkspace ws;
     const QString path = ws.path(QStringLiteral("alt.sqlite"));

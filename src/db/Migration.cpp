@@ -150,6 +150,7 @@ void rebuildWithTypes(
         }
     }
 
+    QString counterKey;  // the key that counts up, if the table has one
     QStringList definitions;
     QStringList targetNames;
     QStringList sources;
@@ -162,6 +163,7 @@ void rebuildWithTypes(
             definition = quoted(c.name) + QStringLiteral(" INTEGER PRIMARY KEY");
             if (autoIncrement || upperType == QLatin1String("COUNTER")) {
                 definition += QStringLiteral(" AUTOINCREMENT");
+                counterKey = c.name;
             }
         } else {
             definition = quoted(c.name) + QLatin1Char(' ') + newType;
@@ -185,6 +187,18 @@ void rebuildWithTypes(
         definitions.append(QStringLiteral("PRIMARY KEY (%1)").arg(keys.join(QStringLiteral(", "))));
     }
 
+    // The counter of the keys goes with the table, so a key once given out is
+    // never given again, even when its row was deleted.
+    QVariant counter;
+    if (connection
+            .scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = "
+                                   "'table' AND name = 'sqlite_sequence'"))
+            .toInt() > 0) {
+        counter = connection.scalar(
+            QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = ? COLLATE NOCASE"),
+            {table});
+    }
+
     const QString temporary = table + QStringLiteral("_Umbau");
     const QString separator = QStringLiteral(", ");
     exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(quoted(temporary)));
@@ -197,6 +211,13 @@ void rebuildWithTypes(
     exec(QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quoted(temporary), quoted(table)));
     for (const QString& sql : indexSql) {
         exec(sql);
+    }
+    if (counter.isValid() && !counterKey.isEmpty()) {
+        connection.exec(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = ?"), {table});
+        connection.exec(QStringLiteral("INSERT INTO sqlite_sequence (name, seq) SELECT ?, "
+                                       "max(?, coalesce(max(%1), 0)) FROM %2")
+                            .arg(quoted(counterKey), quoted(table)),
+                        {table, counter.toLongLong()});
     }
 }
 
