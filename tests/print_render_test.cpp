@@ -256,6 +256,78 @@ INSTANTIATE_TEST_SUITE_P(Golden, PrintRender, ::testing::ValuesIn(kCases),
                              return std::string(info.param.name);
                          });
 
+// The text of the one page printed with a small form file: the base lines
+// plus the lines given.
+QString printedWith(const QByteArray& extraLines, ConfigStore& config, TempWorkspace& ws,
+                    CQuabexDoc doc) {
+    ws.writeFile(QStringLiteral("form.txt"),
+                 "SeiteHoehe=2970;\r\nUntererRand=400;\r\nVorschubErsteSeite=600;\r\n"
+                 "VorschubErsteZeile=400;\r\nEinzugPositionstext=400;\r\n"
+                 "RechterRandPositionstext=700;\r\nEinzugEinheitspreis=1400;\r\n"
+                 "AbstandBeschriftungPreis=300;\r\nRechterRandSummenspalte=1950;\r\n"
+                 "EinzugLohn=1000;\r\nEinzugSonstiges=1350;\r\n" +
+                     extraLines);
+    config.setFormular(FormKey::RechnungNormal, QStringLiteral("form.txt"));
+    ScriptedPrompts prompts;
+    FormPageLayouter(config, prompts).layout(doc);
+    const QString pdf = ws.path(QStringLiteral("out.pdf"));
+    EXPECT_EQ(PdfExport::write(doc, pdf, config), QString());
+    return pdfPages(pdf).join(u'\f');
+}
+
+// Wage and other cost are printed under the text (0) or in their columns (1);
+// a form file without the key prints neither, and the layout keeps no room
+// for them.
+TEST(PrintRender, WageAndOtherCostAsTheFormFileChooses) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        GTEST_SKIP() << "pdftotext is not installed";
+    }
+    const struct {
+        const char* line;
+        bool underText;
+        bool inColumns;
+    } cases[] = {{"", false, false},
+                 {"DarstellungLohnSonstiges=0;\r\n", true, false},
+                 {"DarstellungLohnSonstiges=1;\r\n", false, true}};
+    for (const auto& c : cases) {
+        TempWorkspace ws;
+        ConfigStore config = ws.config();
+        CQuabexDoc doc = baseDocument(false);
+        Row row = position(1, QStringLiteral("12.50"));
+        row.set(Col::Lohn, QStringLiteral("4.00"));
+        row.set(Col::Sonstiges, QStringLiteral("2.25"));
+        doc.appendRow(row);
+        const QString text = printedWith(c.line, config, ws, doc);
+        EXPECT_EQ(text.contains(QStringLiteral("Arbeit:")), c.underText) << c.line;
+        EXPECT_EQ(text.contains(QStringLiteral("Lohn: 4.00")), c.inColumns) << c.line;
+        EXPECT_EQ(text.contains(QStringLiteral("Sonstiges: 2.25")), c.inColumns) << c.line;
+        EXPECT_TRUE(text.contains(QStringLiteral("Position 1"))) << c.line;
+    }
+}
+
+// The firm's VAT number stands beside its bank lines where the form file
+// places it.
+TEST(PrintRender, TheFirmsVatNumberWhereTheFormFilePlacesIt) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        GTEST_SKIP() << "pdftotext is not installed";
+    }
+    const struct {
+        const char* lines;
+        const char* atu;
+        bool printed;
+    } cases[] = {{"UID.x=800;\r\nUID.y=-2870;\r\n", "ATU12345678", true},
+                 {"UID.x=800;\r\nUID.y=-2870;\r\n", "", false},
+                 {"", "ATU12345678", false}};
+    for (const auto& c : cases) {
+        TempWorkspace ws;
+        ConfigStore config = ws.config();
+        config.setValue(ConfigKey::ATU, QString::fromLatin1(c.atu));
+        const QString text = printedWith(c.lines, config, ws, baseDocument(false));
+        EXPECT_EQ(text.contains(QStringLiteral("UID: ATU12345678")), c.printed) << c.lines;
+        EXPECT_EQ(text.contains(QStringLiteral("UID:")), c.printed) << c.lines;
+    }
+}
+
 struct Word {
     qreal left;
     qreal top;

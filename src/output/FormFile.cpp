@@ -99,6 +99,8 @@ constexpr NumericKey kNumericKeys[] = {
     {"Institut.y", Kind::Y},
     {"Firmenbuch.x", Kind::X},
     {"Firmenbuch.y", Kind::Y},
+    {"UID.x", Kind::X},
+    {"UID.y", Kind::Y},
     {"Bitmap.x", Kind::X},
     {"Bitmap.y", Kind::Y},
 };

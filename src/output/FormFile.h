@@ -119,6 +119,8 @@ class FormFile {
         InstitutY,
         FirmenbuchX,
         FirmenbuchY,
+        UIDX,
+        UIDY,
         BitmapX,
         BitmapY,
         Count

@@ -200,12 +200,16 @@ qreal RowPainter::position(const Row& row, qreal cursor) {
                                      Key::RechterRandPositionstext, cursor);
     cursor += height + gap(Key::AbstandTextPreis);
 
-    const bool inColumns = form_.value(Key::DarstellungLohnSonstiges) == 1;
+    // 0: wage and other cost under the text, 1: in their columns; a form
+    // file without the key shows neither.
+    const int presentation = form_.value(Key::DarstellungLohnSonstiges);
+    const bool underText = presentation == 0;
+    const bool inColumns = presentation == 1;
     const bool split = row.cell(Col::Lohn) != kDash;
     const int priceLeft = x(Key::EinzugEinheitspreis);
     const int priceRight = priceLeft + gap(Key::AbstandBeschriftungPreis);
     const QString currency = QStringLiteral("   ") + waehrung_;
-    if (split && !inColumns) {
+    if (split && underText) {
         const QString caption = QStringLiteral("Arbeit:\nSonst.:");
         const qreal captionHeight = text_.height(caption, font);
         if (painter_ != nullptr && priceLeft != -1) {
@@ -515,11 +519,13 @@ void PageRenderer::drawFirstPageHeader(QPainter& painter, PageText& text, const 
 
     drawLetterhead(painter, text);
 
-    const std::array<std::tuple<Key, Key, const char*, ConfigKey>, 4> bankLines = {
+    // The firm's bank, register and VAT number, which an invoice must carry.
+    const std::array<std::tuple<Key, Key, const char*, ConfigKey>, 5> bankLines = {
         std::tuple{Key::KontonummerX, Key::KontonummerY, "Kontonummer: ", ConfigKey::Kontonummer},
         std::tuple{Key::BLZX, Key::BLZY, "BLZ: ", ConfigKey::Bankleitzahl},
         std::tuple{Key::InstitutX, Key::InstitutY, "Institut: ", ConfigKey::Bank},
-        std::tuple{Key::FirmenbuchX, Key::FirmenbuchY, "Firmenbuch: ", ConfigKey::Firmenbuch}};
+        std::tuple{Key::FirmenbuchX, Key::FirmenbuchY, "Firmenbuch: ", ConfigKey::Firmenbuch},
+        std::tuple{Key::UIDX, Key::UIDY, "UID: ", ConfigKey::ATU}};
     for (const auto& [xKey, yKey, caption, setting] : bankLines) {
         const QString value = config_.value(setting);
         if (!value.isEmpty()) {
