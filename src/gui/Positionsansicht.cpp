@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <iterator>
 
@@ -166,11 +167,23 @@ QLineEdit* Positionsansicht::numberEdit(PositionNumberField field) const {
     return anzahl_;
 }
 
+// A field the dialog puts the focus on has its text selected, as after Tab,
+// so that what the user types replaces it. A field refused while it loses
+// the focus drops its selection once the focus change is done, so it is
+// selected again then.
+void Positionsansicht::focusWithSelection(QLineEdit* edit) {
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+    QTimer::singleShot(0, edit, [edit] {
+        if (edit->hasFocus() && !edit->hasSelectedText()) {
+            edit->selectAll();
+        }
+    });
+}
+
 void Positionsansicht::afterHandler() {
     if (const std::optional<PositionNumberField> refused = logic_.refusedField()) {
-        QLineEdit* edit = numberEdit(*refused);
-        edit->setFocus(Qt::OtherFocusReason);
-        edit->selectAll();
+        focusWithSelection(numberEdit(*refused));
         return;
     }
     showTexts(logic_.texts());
@@ -218,7 +231,7 @@ void Positionsansicht::openPriceList() {
     handling_ = true;
     if (logic_.takeOver(search.choice())) {
         showTexts(logic_.texts());
-        anzahl_->setFocus(Qt::OtherFocusReason);
+        focusWithSelection(anzahl_);
     }
     handling_ = false;
 }

@@ -33,6 +33,7 @@ class Positionsansicht : public QDialog {
     // After a handler: a refused number gets the focus back with the user's
     // text; otherwise the fields show what the logic holds.
     void afterHandler();
+    void focusWithSelection(QLineEdit* edit);
     QLineEdit* numberEdit(PositionNumberField field) const;
 
     void fieldLeft(QObject* field);

@@ -165,4 +165,47 @@ TEST_F(PositionDialogsTest, WwLvFillsThePositionAndPutsTheFocusOnAnzahl) {
     EXPECT_TRUE(prompts.shown().isEmpty());
 }
 
+// Whatever puts the focus into a number field selects its text, so that the
+// typed number replaces it instead of being added to it.
+TEST_F(PositionDialogsTest, TypingIntoAFieldTheFocusWasPutOnReplacesItsText) {
+    PositionFields fields;
+    fields.kdNummer = 12;
+    Positionsansicht dialog(fields, path, prompts);
+    showActive(dialog);
+    QLineEdit* anzahl = child<QLineEdit>(dialog, "Anzahl");
+
+    // After a line of the price list was taken.
+    QTimer::singleShot(0, [&]() {
+        auto* search = qobject_cast<StandardpositionenWW*>(QApplication::activeModalWidget());
+        ASSERT_NE(search, nullptr);
+        QTreeWidget* list = child<QTreeWidget>(*search, "Liste");
+        list->setCurrentItem(lineOf(list, QStringLiteral("06.12345")));
+        child<QPushButton>(*search, "OK")->click();
+    });
+    child<QPushButton>(dialog, "WW-LV")->click();
+    showActive(dialog);
+    ASSERT_EQ(dialog.focusWidget(), anzahl);
+    QTest::keyClicks(anzahl, QStringLiteral("12,5"));
+    EXPECT_EQ(anzahl->text(), QStringLiteral("12,5"));
+
+    // After Tab.
+    QLineEdit* einheit = child<QLineEdit>(dialog, "Einheit");
+    einheit->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(einheit, Qt::Key_Tab);
+    QLineEdit* lohn = child<QLineEdit>(dialog, "Lohn");
+    ASSERT_EQ(QApplication::focusWidget(), lohn);
+    QTest::keyClicks(lohn, QStringLiteral("14"));
+    EXPECT_EQ(lohn->text(), QStringLiteral("14"));
+
+    // After a number was refused.
+    QLineEdit* sonstiges = child<QLineEdit>(dialog, "Sonstiges");
+    sonstiges->setFocus(Qt::MouseFocusReason);
+    sonstiges->setText(QStringLiteral("zwei"));
+    QTest::keyClick(sonstiges, Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), sonstiges);
+    QTest::keyClicks(sonstiges, QStringLiteral("2"));
+    EXPECT_EQ(sonstiges->text(), QStringLiteral("2"));
+}
+
 }  // namespace
