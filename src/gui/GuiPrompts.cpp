@@ -58,8 +58,9 @@ int GuiPrompts::askThreeWay(const QString& text, const QString& first, const QSt
     QPushButton* buttons[] = {box.addButton(first, QMessageBox::ActionRole),
                               box.addButton(second, QMessageBox::ActionRole),
                               box.addButton(third, QMessageBox::ActionRole)};
-    box.setDefaultButton(buttons[0]);
-    // Closing the box without a choice counts as the third button.
+    // The third button is the one that changes nothing ("Abbrechen"): Enter
+    // and Escape, and closing the box without a choice, give it.
+    box.setDefaultButton(buttons[2]);
     box.setEscapeButton(buttons[2]);
     box.exec();
     for (int i = 0; i < 3; ++i) {
