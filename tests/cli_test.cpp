@@ -50,7 +50,8 @@ TEST(Cli, InitDemoThenCheckAndMigrate) {
     const CliResult init = runCli({QStringLiteral("init"), folder, QStringLiteral("--demo")});
     ASSERT_EQ(init.exitCode, 0) << init.err.toStdString();
     for (const char* sub : {"Konfigurationen/Konfig.txt", "Konfigurationen/Formulare.txt",
-                            "Auftraege", "Updates", "Kestrovan.sqlite", "XML", "Protokolle"}) {
+                            "Konfigurationen/Kombinationen.txt", "Auftraege", "Updates",
+                            "Kestrovan.sqlite", "XML", "Protokolle"}) {
         EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(QString::fromLatin1(sub)))) << sub;
     }
     {
@@ -76,10 +77,15 @@ TEST(Cli, InitDemoThenCheckAndMigrate) {
     EXPECT_EQ(migrate.exitCode, 0);
     EXPECT_TRUE(migrate.out.isEmpty()) << migrate.out.toStdString();
 
+    EXPECT_EQ(ws.readFile(QStringLiteral("neu/Konfigurationen/Kombinationen.txt")), QByteArray());
+
     // A second init changes nothing that exists.
     const QByteArray konfig = ws.readFile(QStringLiteral("neu/Konfigurationen/Konfig.txt"));
+    ws.writeFile(QStringLiteral("neu/Konfigurationen/Kombinationen.txt"), "Mauer\r\n");
     EXPECT_EQ(runCli({QStringLiteral("init"), folder}).exitCode, 0);
     EXPECT_EQ(ws.readFile(QStringLiteral("neu/Konfigurationen/Konfig.txt")), konfig);
+    EXPECT_EQ(ws.readFile(QStringLiteral("neu/Konfigurationen/Kombinationen.txt")),
+              QByteArray("Mauer\r\n"));
 }
 
 TEST(Cli, BrokenDatabaseAndMissingFormFileFailTheCheck) {

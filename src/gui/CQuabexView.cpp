@@ -221,7 +221,7 @@ bool CQuabexView::queryClose() {
     }
     takeForm();
     if (doc_.modified) {
-        switch (prompts_.askYesNoCancel(QStringLiteral("Wollen sie das Dokument speichern?"))) {
+        switch (prompts_.askYesNoCancel(QStringLiteral("Wollen Sie das Dokument speichern?"))) {
             case UserPrompts::Answer::Yes:
                 if (!save()) {
                     return false;

@@ -86,6 +86,17 @@ Report init(const Workspace& workspace, bool demo) {
         }
         report.lines.append(QStringLiteral("Konfig.txt angelegt: %1").arg(workspace.konfigFile()));
     }
+    // The combinations are kept in a file of their own, empty at first.
+    if (!QFileInfo::exists(workspace.kombinationenFile())) {
+        QFile combinations(workspace.kombinationenFile());
+        if (!combinations.open(QIODevice::WriteOnly)) {
+            report.error = QStringLiteral("Kombinationen.txt konnte nicht angelegt werden: %1")
+                               .arg(combinations.errorString());
+            return report;
+        }
+        report.lines.append(
+            QStringLiteral("Kombinationen.txt angelegt: %1").arg(workspace.kombinationenFile()));
+    }
     if (demo) {
         for (const char* folder : {"XML", "Protokolle"}) {
             QDir().mkpath(workspace.resolve(QString::fromLatin1(folder)));

@@ -341,7 +341,7 @@ TEST_F(DocumentWindowTest, CloseAsksOnlyForAChangedDocument) {
         EXPECT_TRUE(frame->triggerCommand(CommandId::FileClose));
         flushDeletes();
         QStringList expected =
-            c.answer ? QStringList{QStringLiteral("Wollen sie das Dokument speichern?")}
+            c.answer ? QStringList{QStringLiteral("Wollen Sie das Dokument speichern?")}
                      : QStringList{};
         if (c.answer == Answer::Yes) {
             expected.append(
