@@ -109,4 +109,51 @@ TEST_F(CliDocumentsTest, UnknownDocumentAndMissingFormFile) {
     EXPECT_FALSE(QFileInfo::exists(pdf));
 }
 
+// "save" stores a JSON document as "Speichern" does and prints its Index.
+TEST_F(CliDocumentsTest, SaveStoresAJsonDocument) {
+    const QString json = ws.path(QStringLiteral("neu.json"));
+    const auto write = [&](const QByteArray& text) {
+        QFile file(json);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    const auto documents = [&] {
+        return cli({QStringLiteral("list")}).out.count(QLatin1Char('\n'));
+    };
+    const int before = documents();
+    // An ordinary invoice with its period, no number: the next one of 2010 is
+    // proposed, after the fixture's 42.
+    write(R"({"header": {"Dokumenttyp": "Rechnung", "Datum": "2010-06-01", "WW": false,
+              "Ausfuehrungszeitraum": "01.06.2010", "Kunde": "Huber"},
+              "rows": [["", "P", "", "2.000", "Stk", "Arbeit", "-", "-", "10.00", "20.00",
+                        "", "", "", "", ""]]})");
+    const CliResult first = cli({QStringLiteral("save"), json});
+    ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
+    const QString index = first.out.trimmed();
+    EXPECT_EQ(documents(), before + 1);
+    const CliResult shown = cli({QStringLiteral("show"), index, QStringLiteral("--json")});
+    EXPECT_TRUE(shown.out.contains(QStringLiteral("\"FortlaufendeNummer\": \"43\"")))
+        << shown.out.toStdString();
+
+    // With its Index it overwrites; with --new it is stored once more.
+    QFile stored(json);
+    ASSERT_TRUE(stored.open(QIODevice::WriteOnly));
+    stored.write(shown.out.toUtf8());
+    stored.close();
+    EXPECT_EQ(cli({QStringLiteral("save"), json}).out.trimmed(), index);
+    EXPECT_EQ(documents(), before + 1);
+    const CliResult again = cli({QStringLiteral("save"), json, QStringLiteral("--new")});
+    EXPECT_NE(again.out.trimmed(), index);
+    EXPECT_EQ(documents(), before + 2);
+
+    // A client invoice without its period: not stored, the question on stderr.
+    write(R"({"header": {"Dokumenttyp": "Rechnung", "WW": true}, "rows": []})");
+    const CliResult refused = cli({QStringLiteral("save"), json});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(
+        QStringLiteral("Ausführungszeitraum wurde nicht angegeben. Trotzdem speichern? -> Nein")))
+        << refused.err.toStdString();
+    EXPECT_EQ(documents(), before + 2);
+}
+
 }  // namespace

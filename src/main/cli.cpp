@@ -24,6 +24,10 @@ const char* kUsage =
     "                      schreibt die XML-Rechnung des Dokuments NR (ins XML-Verzeichnis)\n"
     "  pdf DATEI.json|NR AUSGABE.pdf\n"
     "                      druckt ein Dokument (JSON oder gespeichert) in eine PDF-Datei\n"
+    "  save DATEI.json [--new] [--xml]\n"
+    "                      speichert ein Dokument (JSON) wie \"Speichern\" und zeigt seine\n"
+    "                      Nummer; ein gespeichertes wird überschrieben, mit --new neu\n"
+    "                      angelegt; mit --xml auch die XML-Rechnung\n"
     "  init ORDNER [--demo]\n"
     "                      legt einen neuen Arbeitsordner an (mit --demo samt Demodaten)\n"
     "\n"
@@ -169,6 +173,14 @@ int main(int argc, char* argv[]) {
         }
         return usageError(QStringLiteral(
             "pdf verlangt ein Dokument (JSON-Datei oder Nummer) und eine PDF-Datei."));
+    }
+    if (command == QLatin1String("save")) {
+        const bool asNew = words.removeAll(QStringLiteral("--new")) > 0;
+        const bool withXml = words.removeAll(QStringLiteral("--xml")) > 0;
+        if (words.size() == 1 && !words.first().startsWith(QLatin1Char('-'))) {
+            return runSave(context, words.first(), asNew, withXml);
+        }
+        return usageError(QStringLiteral("save verlangt genau eine JSON-Datei."));
     }
     if (command == QLatin1String("recalc")) {
         const bool asJson = words.removeAll(QStringLiteral("--json")) > 0;

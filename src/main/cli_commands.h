@@ -34,3 +34,4 @@ int runShow(CliContext& context, const QString& index, bool asJson);
 int runXml(CliContext& context, const QString& index, const QString& out);
 int runList(CliContext& context);
 int runPdf(CliContext& context, const QString& source, const QString& out);
+int runSave(CliContext& context, const QString& file, bool asNew, bool withXml);

@@ -169,6 +169,67 @@ int runPdf(CliContext& context, const QString& source, const QString& out) {
     return 0;
 }
 
+namespace {
+
+// Answers the questions of a save as a script expects: every "Trotzdem
+// speichern?" No, a missing final sum as intended, the stored document
+// overwritten (or kept, with --new), the XML file only with --xml. Messages
+// go to stderr.
+class SavePrompts : public UserPrompts {
+  public:
+    SavePrompts(bool asNew, bool withXml) : asNew_(asNew), withXml_(withXml) {}
+
+    void message(const QString& text) override { printError(text); }
+    bool askYesNo(const QString& text) override {
+        if (text == DocumentController::noFinalSumQuestion()) {
+            return true;
+        }
+        if (text == DocumentController::xmlQuestion()) {
+            return withXml_;
+        }
+        printError(text + QStringLiteral(" -> Nein"));
+        return false;
+    }
+    Answer askYesNoCancel(const QString&) override { return Answer::Cancel; }
+    int askThreeWay(const QString&, const QString&, const QString&, const QString&) override {
+        return asNew_ ? 0 : 1;
+    }
+
+  private:
+    bool asNew_;
+    bool withXml_;
+};
+
+}  // namespace
+
+int runSave(CliContext& context, const QString& file, bool asNew, bool withXml) {
+    context.loadConfiguration();
+    SavePrompts prompts(asNew, withXml);
+    DocumentController controller(context.config, prompts);
+    controller.setPageLayouter(
+        std::make_unique<FormPageLayouter>(context.config, prompts, controller.formReader()));
+    try {
+        if (!readJson(context, file, controller)) {
+            return 1;
+        }
+        // A document that is not stored (any more) is stored as a new one.
+        CQuabexDoc& doc = controller.document();
+        if (doc.header.index >= 1 &&
+            !DocumentStore::exists(context.config.databasePath(), doc.header.index)) {
+            doc.header.index = 0;
+        }
+        if (controller.save() != DocumentController::SaveResult::Saved) {
+            printError(QStringLiteral("Nicht gespeichert."));
+            return 1;
+        }
+        printLine(QString::number(doc.header.index));
+    } catch (const DbError& error) {
+        printError(error.text());
+        return 1;
+    }
+    return 0;
+}
+
 int runList(CliContext& context) {
     context.loadConfiguration();
     try {

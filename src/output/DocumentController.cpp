@@ -11,6 +11,14 @@
 #include "output/PageRenderer.h"
 #include "output/XmlInvoice.h"
 
+QString DocumentController::noFinalSumQuestion() {
+    return QStringLiteral("Es wurde keine Endsumme gebildet. Ist das beabsichtigt?");
+}
+
+QString DocumentController::xmlQuestion() {
+    return QStringLiteral("XML-Datei speichern?");
+}
+
 DocumentController::DocumentController(const ConfigStore& config, UserPrompts& prompts)
     : config_(config),
       prompts_(prompts),
@@ -65,8 +73,7 @@ DocumentController::SaveResult DocumentController::save() {
     if (!askBeforeSaving()) {
         return SaveResult::Declined;
     }
-    if (!doc_.hasFinalSum() && !prompts_.askYesNo(QStringLiteral(
-                                   "Es wurde keine Endsumme gebildet. Ist das beabsichtigt?"))) {
+    if (!doc_.hasFinalSum() && !prompts_.askYesNo(noFinalSumQuestion())) {
         editor_.finalSum();
     }
     editor_.recalculate();
@@ -99,7 +106,7 @@ DocumentController::SaveResult DocumentController::save() {
                     .arg(DocumentStore::kRunningNumberLength));
         }
     }
-    if (doc_.header.ww && prompts_.askYesNo(QStringLiteral("XML-Datei speichern?"))) {
+    if (doc_.header.ww && prompts_.askYesNo(xmlQuestion())) {
         XmlInvoice::write(doc_, config_, prompts_);
     }
     return result;

@@ -20,6 +20,10 @@ class UserPrompts;
 // errors reach the caller as DbError.
 class DocumentController {
   public:
+    // The questions of a save that a caller without a user answers itself.
+    static QString noFinalSumQuestion();
+    static QString xmlQuestion();
+
     enum class SaveResult {
         Saved,      // written to the database
         Declined,   // a question before saving was answered No: nothing written
