@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <QRandomGenerator>
+#include <algorithm>
 
 #include "common/ListSort.h"
 #include "support/QtPrinters.h"
@@ -41,8 +42,8 @@ TEST(ListSort, ComparesTheWayEachVariantDoes) {
         {"umlaut after z", Variant::Plus, true, list({"Öl", "Zaun", "Ast"}),
          list({"Ast", "Zaun", "Öl"})},
         {"prefix first", Variant::Plus, true, list({"Abc", "Ab", "A"}), list({"A", "Ab", "Abc"})},
-        {"dates as text", Variant::Plus, true, list({"15.01.2023", "03.12.2023", "01.02.2024"}),
-         list({"01.02.2024", "03.12.2023", "15.01.2023"})},
+        {"dates by date", Variant::Plus, true, list({"15.01.2023", "03.12.2023", "01.02.2024"}),
+         list({"15.01.2023", "03.12.2023", "01.02.2024"})},
         {"minus sign as text", Variant::Plus, true, list({"-7", "-5"}), list({"-5", "-7"})},
         {"unit at the end as text", Variant::Plus, true, list({"9 m", "10 m"}),
          list({"10 m", "9 m"})},
@@ -55,8 +56,8 @@ TEST(ListSort, ComparesTheWayEachVariantDoes) {
         {"decimals by value", Variant::Plus2, true, list({"1.5", "10", "1.25"}),
          list({"1.25", "1.5", "10"})},
         {"code-page order", Variant::Plus2, true, list({"b", "C", "A"}), list({"A", "C", "b"})},
-        {"dates as text", Variant::Plus2, true, list({"15.01.2023", "03.12.2023"}),
-         list({"03.12.2023", "15.01.2023"})},
+        {"dates by date", Variant::Plus2, true, list({"15.01.2023", "03.12.2023"}),
+         list({"15.01.2023", "03.12.2023"})},
         {"minus sign as text", Variant::Plus2, true, list({"-7", "-5"}), list({"-5", "-7"})},
     };
     for (const Case& c : cases) {
@@ -206,6 +207,32 @@ TEST(ListTable, HeadingClicksReverseTheSameColumnAndStartAnotherAscending) {
     table.rows() = {row("5", "x"), row("6", "y")};
     table.headingClicked(2);
     EXPECT_EQ(column(table, 2), list({"y", "x"}));
+}
+
+// A column of dates sorts by date, in both list variants; a text that is no
+// date (31 February) leaves the column to the comparison of texts.
+TEST(ListSort, DatesSortAsDates) {
+    const struct {
+        QStringList texts;
+        QStringList ascending;
+    } cases[] = {
+        {{"03.02.2026", "28.01.2026", "", "15.12.2025"},
+         {"", "15.12.2025", "28.01.2026", "03.02.2026"}},
+        {{"31.02.2026", "28.01.2026"}, {"28.01.2026", "31.02.2026"}},
+    };
+    for (const auto& c : cases) {
+        for (ListSort::Variant variant : {ListSort::Variant::Plus, ListSort::Variant::Plus2}) {
+            const QList<int> up = ListSort::sortedOrder(c.texts, true, variant);
+            EXPECT_EQ(ListSort::reordered(c.texts, up), c.ascending)
+                << c.texts.join('|').toStdString();
+            QStringList reversed = c.ascending;
+            std::reverse(reversed.begin(), reversed.end());
+            if (c.texts.size() == 4) {
+                const QList<int> down = ListSort::sortedOrder(c.texts, false, variant);
+                EXPECT_EQ(ListSort::reordered(c.texts, down), reversed);
+            }
+        }
+    }
 }
 
 TEST(ListTable, TheSelectedRowStaysSelectedAtItsNewPlace) {

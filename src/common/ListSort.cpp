@@ -1,7 +1,9 @@
 #include "common/ListSort.h"
 
+#include <QDate>
 #include <algorithm>
 #include <numeric>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -33,12 +35,57 @@ bool countsAsNumber(const QByteArray& bytes, Variant variant) {
     return std::all_of(bytes.begin(), bytes.end(), [](char c) { return isDigit(c) || c == '.'; });
 }
 
+// The date of a text "dd.mm.yyyy" as "yyyymmdd", which sorts as the dates
+// do; nothing for any other text.
+std::optional<QByteArray> sortableDate(const QString& text) {
+    if (text.size() != 10 || text.at(2) != u'.' || text.at(5) != u'.') {
+        return std::nullopt;
+    }
+    const QDate date = QDate::fromString(text, QStringLiteral("dd.MM.yyyy"));
+    if (!date.isValid()) {
+        return std::nullopt;
+    }
+    return date.toString(QStringLiteral("yyyyMMdd")).toLatin1();
+}
+
+// The dates of a column whose texts are all dates or empty, at least one of
+// them a date; nothing for any other column.
+std::optional<QList<QByteArray>> columnOfDates(const QStringList& texts) {
+    QList<QByteArray> dates;
+    dates.reserve(texts.size());
+    bool anyDate = false;
+    for (const QString& text : texts) {
+        if (text.isEmpty()) {
+            dates.append(QByteArray());
+            continue;
+        }
+        const std::optional<QByteArray> date = sortableDate(text);
+        if (!date) {
+            return std::nullopt;
+        }
+        dates.append(*date);
+        anyDate = true;
+    }
+    if (!anyDate) {
+        return std::nullopt;
+    }
+    return dates;
+}
+
 // The keys of the texts; `storage` keeps their bytes.
 std::vector<Key> prepare(const QStringList& texts, Variant variant, QList<QByteArray>& storage) {
     storage.clear();
     storage.reserve(texts.size());
     std::vector<Key> keys;
     keys.reserve(texts.size());
+    if (const std::optional<QList<QByteArray>> dates = columnOfDates(texts)) {
+        // Compared as text, which is their order; an empty cell comes first.
+        storage = *dates;
+        for (const QByteArray& date : storage) {
+            keys.push_back(Key{date.constData(), date.size(), false, 0.0});
+        }
+        return keys;
+    }
     for (const QString& text : texts) {
         storage.append(TextFile::encode(text));
         const QByteArray& bytes = storage.last();

@@ -8,7 +8,8 @@
 
 // The column sort of the report lists. A heading click sorts the rows by the
 // texts of that column with a selection sort; the exchanges of that sort
-// decide where equal texts end up, so the result is reproduced exactly.
+// decide where equal texts end up, so the result is reproduced exactly. A
+// column of dates "dd.mm.yyyy" (empty cells allowed) sorts by date.
 namespace ListSort {
 
 // CListCtrlPlus compares texts that begin and end with a digit as
