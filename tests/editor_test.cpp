@@ -458,6 +458,31 @@ TEST_F(EditorTest, PeriodOfExecutionWhileTyping) {
     }
     EXPECT_EQ(h.zeitraum.vonJahr, QStringLiteral("2010"));
 
+    // The fields move on by themselves; a Tab pressed out of habit puts the
+    // next digits into the wrong part. An impossible day or month stops there.
+    DocumentHeader typed;
+    const struct {
+        Part part;
+        const char* typed;
+        std::optional<Part> focus;
+        const char* message;
+    } slips[] = {
+        {Part::VonTag, "01", Part::VonMonat, ""},
+        {Part::VonJahr, "12", std::nullopt, ""},
+        {Part::BisTag, "20", Part::BisMonat, ""},
+        {Part::BisMonat, "26", std::nullopt, "Ungültiges Datum"},
+        {Part::BisMonat, "00", std::nullopt, "Ungültiges Datum"},
+        {Part::BisTag, "32", std::nullopt, "Ungültiges Datum"},
+        {Part::VonMonat, "x1", std::nullopt, "Ungültiges Datum"},
+        {Part::VonMonat, "12", Part::VonJahr, ""},
+    };
+    for (const auto& s : slips) {
+        const auto reaction =
+            PeriodOfExecution::partChanged(typed, s.part, QString::fromUtf8(s.typed));
+        EXPECT_EQ(reaction.moveFocusTo, s.focus) << s.typed;
+        EXPECT_EQ(reaction.message, QString::fromUtf8(s.message)) << s.typed;
+    }
+
     const PeriodParts parsed = PeriodOfExecution::parse(QStringLiteral("1.3.2010 - 31.03.2010"));
     EXPECT_EQ(parsed, (PeriodParts{"01", "03", "2010", "31", "03", "2010"}));
     EXPECT_EQ(PeriodOfExecution::parse(QStringLiteral("15.06.2010")),

@@ -66,6 +66,15 @@ Reaction partChanged(DocumentHeader& header, Part part, const QString& typed) {
     Reaction reaction;
     if (!isYear(part)) {
         if (value.size() == 2) {
+            // A day or month that no date has stops here, as an impossible
+            // date does once its year is typed.
+            bool number = false;
+            const int n = value.toInt(&number);
+            const bool day = part == Part::VonTag || part == Part::BisTag;
+            if (!number || n < 1 || n > (day ? 31 : 12)) {
+                reaction.message = QStringLiteral("Ungültiges Datum");
+                return reaction;
+            }
             reaction.moveFocusTo = static_cast<Part>(static_cast<int>(part) + 1);
         }
         header.ausfuehrungszeitraum = text(p);

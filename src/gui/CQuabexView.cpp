@@ -156,6 +156,11 @@ void CQuabexView::initialUpdate() {
     controller_.startNew();
     form_->setUp(config_.dtPickerAktivieren());
     showDocument();
+    focusFirstField();
+}
+
+void CQuabexView::focusFirstField() {
+    form_->firstEditableField()->setFocus(Qt::OtherFocusReason);
 }
 
 void CQuabexView::takeForm() {
@@ -401,6 +406,13 @@ bool CQuabexView::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::KeyPress: {
             auto* key = static_cast<QKeyEvent*>(event);
             if (handleAltKey(key, true)) {
+                return true;
+            }
+            // F2 in the list opens the row's dialog, as a double click does.
+            if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier &&
+                watched == rowList() && doc_.selectionMark >= 0) {
+                const int row = doc_.selectionMark;
+                perform([this, row] { editor_.editRow(row); });
                 return true;
             }
             if (isEnterKey(key)) {

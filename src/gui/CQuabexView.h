@@ -41,6 +41,8 @@ class CQuabexView : public QWidget {
     // Sets the window up for a new document: brings the database up to date,
     // starts a new invoice and shows it.
     void initialUpdate();
+    // Puts the focus into the first header field the user types into.
+    void focusFirstField();
 
     CQuabexDoc& document() { return controller_.document(); }
     const CQuabexDoc& document() const { return controller_.document(); }

@@ -135,7 +135,7 @@ void DocumentForm::buildDocumentColumn(QGridLayout* grid) {
     grid->addWidget(label(QStringLiteral("Dokumente Index")), 0, DocumentLabel);
     grid->addWidget(dokumenteIndex_, 0, DocumentField, Qt::AlignLeft);
 
-    QLineEdit* nummer =
+    QLineEdit* nummer = fortlaufendeNummer_ =
         addTextField(QStringLiteral("FortlaufendeNummer"),
                      [](CQuabexDoc& d) -> QString& { return d.header.fortlaufendeNummer; });
     giveToolTip(nummer, QStringLiteral("Rechnungsnummer"));

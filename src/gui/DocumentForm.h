@@ -56,6 +56,8 @@ class DocumentForm : public QWidget {
     QCheckBox* anbot() const { return anbot_; }
     QCheckBox* automatischerRabatt() const { return automatischerRabatt_; }
     QCheckBox* nurManuell() const { return nurManuell_; }
+    // The first header field the user types into.
+    QLineEdit* firstEditableField() const { return fortlaufendeNummer_; }
 
     QPushButton* commandButton(int commandId) const { return buttons_.value(commandId); }
     QTableView* rowList() const { return rowList_; }
@@ -95,6 +97,7 @@ class DocumentForm : public QWidget {
     QHash<int, QPushButton*> buttons_;
 
     QLineEdit* dokumenteIndex_ = nullptr;
+    QLineEdit* fortlaufendeNummer_ = nullptr;
     QLineEdit* dateText_ = nullptr;
     QDateEdit* datePicker_ = nullptr;
     QLineEdit* indexKunde_ = nullptr;

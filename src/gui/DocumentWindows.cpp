@@ -123,6 +123,7 @@ CChildFrame* DocumentWindows::newDocument() {
     frame_.addDocumentWindow(window);
     const QSize area = frame_.mdiArea()->viewport()->size();
     window->resize(area.width() * 9 / 10, area.height() * 9 / 10);
+    view->focusFirstField();
     return window;
 }
 

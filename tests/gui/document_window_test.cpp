@@ -472,6 +472,30 @@ TEST_F(DocumentWindowTest, DoubleClickEditsTheRow) {
     EXPECT_EQ(list->model()->index(0, Col::Text).data().toString(), QStringLiteral("Neuer Text"));
 }
 
+// The keyboard alone: a new window waits in its first field to be typed
+// into, and F2 on a row opens it as a double click does.
+TEST_F(DocumentWindowTest, KeyboardStartsInTheFirstFieldAndF2OpensTheRow) {
+    start();
+    CQuabexView* view = newWindow();
+    EXPECT_EQ(QApplication::focusWidget(), field(view, "FortlaufendeNummer"));
+
+    dialogs->onText(QStringLiteral("Alter Text"));
+    frame->triggerCommand(CommandId::NewText);
+    frame->triggerCommand(CommandId::Subtotal);
+    dialogs->opened.clear();
+    QTableView* list = view->rowList();
+    focus(list);
+    list->selectRow(0);
+    dialogs->onText(QStringLiteral("Neuer Text"));
+    QTest::keyClick(list, Qt::Key_F2);
+    EXPECT_EQ(dialogs->opened, QStringList{QStringLiteral("Zwischentext:Alter Text")});
+    EXPECT_EQ(view->document().cell(0, Col::Text), QStringLiteral("Neuer Text"));
+    // Enter keeps its meaning: on to the next control.
+    focus(list);
+    QTest::keyClick(list, Qt::Key_Return);
+    EXPECT_EQ(dialogs->opened.size(), 1);
+}
+
 TEST_F(DocumentWindowTest, TypeBoxesSwitchHeadingAndTitle) {
     start();
     CQuabexView* view = newWindow();
