@@ -8,6 +8,7 @@
 #include <QItemSelection>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSet>
@@ -28,17 +29,24 @@ namespace {
 
 constexpr int kToolTipDuration = 60000;
 
+// The tool tips of the form come at once, not after the usual pause.
+class ImmediateToolTips : public QProxyStyle {
+  public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_ToolTip_WakeUpDelay) {
+            return 1;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
 void setTextIfDifferent(QLineEdit* edit, const QString& text) {
     // Setting an equal text would still move the cursor of the field the
     // user is typing in.
     if (edit->text() != text) {
         edit->setText(text);
     }
-}
-
-void giveToolTip(QWidget* widget, const QString& tip) {
-    widget->setToolTip(tip);
-    widget->setToolTipDuration(kToolTipDuration);
 }
 
 // The header is one grid of three label and field column pairs.
@@ -60,7 +68,8 @@ QHBoxLayout* row() {
 }  // namespace
 
 DocumentForm::DocumentForm(const ConfigStore& config, CQuabexDoc& doc, QWidget* parent)
-    : QWidget(parent), config_(config), doc_(doc) {
+    : QWidget(parent), config_(config), doc_(doc), toolTipStyle_(new ImmediateToolTips) {
+    toolTipStyle_->setParent(this);
     setObjectName(QStringLiteral("DocumentForm"));
     // Widgets are made in reading order, which is also the tab order.
     auto* outer = new QVBoxLayout(this);
@@ -422,6 +431,12 @@ void DocumentForm::takeSelection() {
     QList<int> sorted(rows.begin(), rows.end());
     std::sort(sorted.begin(), sorted.end());
     doc_.selectedRows = sorted;
+}
+
+void DocumentForm::giveToolTip(QWidget* widget, const QString& tip) {
+    widget->setToolTip(tip);
+    widget->setToolTipDuration(kToolTipDuration);
+    widget->setStyle(toolTipStyle_);
 }
 
 QLabel* DocumentForm::label(const QString& text) {

@@ -15,6 +15,7 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QStyle;
 class QTableView;
 class RowTableModel;
 
@@ -83,11 +84,14 @@ class DocumentForm : public QWidget {
     QLineEdit* addTextField(const QString& name, std::function<QString&(CQuabexDoc&)> field);
     QLineEdit* addReadOnlyField(const QString& name);
     QLabel* label(const QString& text);
+    // A tool tip that comes at once and stays up to a minute.
+    void giveToolTip(QWidget* widget, const QString& tip);
     void connectSelection();
     void takeSelection();
 
     const ConfigStore& config_;
     CQuabexDoc& doc_;
+    QStyle* toolTipStyle_;
 
     RowTableModel* model_ = nullptr;
     QTableView* rowList_ = nullptr;

@@ -1,10 +1,11 @@
 // Kestrovan: invoices and quotes for a building contractor.
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
+#include <cstdio>
 
+#include "app/StartArguments.h"
 #include "app/Workspace.h"
 #include "gui/CMainFrame.h"
 #include "gui/DocumentWindows.h"
@@ -23,17 +24,21 @@ int main(int argc, char* argv[]) {
         QApplication::installTranslator(&qtTranslator);
     }
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Rechnungen und Kostenvoranschläge"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    QCommandLineOption homeOption(QStringLiteral("home"), QStringLiteral("Arbeitsordner"),
-                                  QStringLiteral("ORDNER"));
-    parser.addOption(homeOption);
-    parser.process(app);
+    const StartArguments arguments = StartArguments::parse(QApplication::arguments());
+    if (arguments.help) {
+        std::fputs(StartArguments::helpText().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (arguments.version) {
+        std::printf("Kestrovan %s\n", KESTROVAN_VERSION);
+        return 0;
+    }
+    for (const QString& problem : arguments.problems) {
+        std::fprintf(stderr, "%s\n", problem.toLocal8Bit().constData());
+    }
 
     const Workspace workspace =
-        Workspace::locate(parser.value(homeOption), QApplication::applicationDirPath());
+        Workspace::locate(arguments.home, QApplication::applicationDirPath());
     GuiPrompts prompts;
     // No document opens at start, whatever the command line holds.
     CMainFrame frame(workspace, prompts);

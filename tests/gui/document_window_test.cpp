@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 #include <deque>
@@ -169,9 +170,15 @@ TEST_F(DocumentWindowTest, ToolTipsListAndUnavailableCommands) {
         {"IndexBaustelle", "Primärschlüssel der Baustellentabelle"},
         {"DokumenteIndex", "Primärschlüssel der Dokumentenliste"},
     };
+    // Tool tips come after 1 ms, not after the usual pause.
+    const auto wakeUpDelay = [](QWidget* widget) {
+        return widget->style()->styleHint(QStyle::SH_ToolTip_WakeUpDelay, nullptr, widget);
+    };
     for (const auto& tip : fieldTips) {
         EXPECT_EQ(field(view, tip.name)->toolTip(), QString::fromUtf8(tip.tip)) << tip.name;
+        EXPECT_EQ(wakeUpDelay(field(view, tip.name)), 1) << tip.name;
     }
+    EXPECT_EQ(wakeUpDelay(view->commandButton(CommandId::DeleteRow)), 1);
 
     const struct {
         int id;
