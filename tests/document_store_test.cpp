@@ -11,6 +11,7 @@
 #include "document/DocumentType.h"
 #include "output/DocumentController.h"
 #include "support/DocBuilder.h"
+#include "support/ScriptedDialogs.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempWorkspace.h"
 
@@ -362,6 +363,42 @@ TEST_F(DocumentStoreTest, MissingDocumentLoadsEmpty) {
     EXPECT_TRUE(controller.document().rows.isEmpty());
     // Without a choice nothing is loaded.
     EXPECT_FALSE(controller.openStored());
+}
+
+// What was written is confirmed in the status bar, with the file's path.
+TEST_F(DocumentStoreTest, SaveXmlAndPdfAreConfirmed) {
+    CQuabexDoc doc = invoice({total("10.00"), finalSum()});
+    save(doc);
+    EXPECT_EQ(prompts.notices(), QStringList{QStringLiteral("Rechnung 42 gespeichert")});
+
+    prompts.clear();
+    doc.header.ww = true;
+    prompts.answerThreeWay(1);
+    prompts.answerYesNo(true);  // the XML file
+    save(doc);
+    const QString xml = ws.path(QStringLiteral("XML/20100315_00042.xml"));
+    EXPECT_TRUE(QFileInfo::exists(xml));
+    EXPECT_EQ(prompts.notices(), (QStringList{QStringLiteral("Rechnung 42 gespeichert"),
+                                              QStringLiteral("XML-Datei geschrieben: ") + xml}));
+
+    prompts.clear();
+    config.setFormular(FormKey::RechnungAlternativ,
+                       QStringLiteral(KESTROVAN_SOURCE_DIR "/share/forms/Rechnung_WW.txt"));
+    DocumentController controller(config, prompts);
+    auto dialogs = std::make_unique<ScriptedDialogs>();
+    ScriptedDialogs& scripted = *dialogs;
+    const QString pdf = ws.path(QStringLiteral("ausgabe.pdf"));
+    scripted.onChoosePdfFile(pdf);
+    controller.setDialogs(std::move(dialogs));
+    controller.document() = doc;
+    EXPECT_TRUE(controller.saveAsPdf());
+    EXPECT_EQ(scripted.lastProposedPdf, QDir(ws.workspace().folder()).filePath("Rechnung 42.pdf"));
+    EXPECT_TRUE(QFileInfo(pdf).size() > 0);
+    EXPECT_EQ(prompts.notices(), QStringList{QStringLiteral("PDF-Datei geschrieben: ") + pdf});
+    // Cancelled: nothing written, nothing noted.
+    prompts.clear();
+    EXPECT_FALSE(controller.saveAsPdf());
+    EXPECT_TRUE(prompts.notices().isEmpty());
 }
 
 TEST_F(DocumentStoreTest, ClientNumbersStoredFromSpezialinfo1) {

@@ -20,4 +20,7 @@ class UserPrompts {
     // right; returns 0, 1 or 2 for the button pressed.
     virtual int askThreeWay(const QString& text, const QString& first, const QString& second,
                             const QString& third) = 0;
+    // A short note that something was done ("Rechnung 42 gespeichert"), which
+    // needs no answer: the program shows it in its status bar.
+    virtual void notice(const QString& text) { Q_UNUSED(text); }
 };

@@ -57,4 +57,9 @@ class DocumentDialogs {
     virtual std::optional<int> chooseDocument() { return std::nullopt; }
     // "Position laden": a row of a stored document.
     virtual std::optional<LoadedPosition> loadPosition() { return std::nullopt; }
+    // "Als PDF speichern": the file to write, starting from the proposed path.
+    virtual std::optional<QString> choosePdfFile(const QString& proposedPath) {
+        Q_UNUSED(proposedPath);
+        return std::nullopt;
+    }
 };

@@ -302,6 +302,17 @@ QIcon render(Drawing draw) {
     return icon;
 }
 
+const QIcon& programIcon() {
+    static const QIcon icon = render([](QPainter& p) {
+        sheet(p, QRectF(5, 2, 22, 28));
+        rows(p, 10, 2);
+        sumSign(p, kBlue, 14);
+        p.setPen(pen(kGreen, 2.2));
+        p.drawLine(QPointF(10, 27), QPointF(24, 27));
+    });
+    return icon;
+}
+
 QIcon icon(int commandId) {
     const CommandDef* command = Commands::find(commandId);
     return command && command->drawing ? render(command->drawing) : QIcon();

@@ -32,6 +32,9 @@ void paste(QPainter& p);
 void print(QPainter& p);
 void about(QPainter& p);
 
+// The program's own icon: a sheet of an invoice with its sum.
+const QIcon& programIcon();
+
 // The image at the sizes of buttons and toolbars.
 QIcon render(Drawing draw);
 

@@ -1,5 +1,7 @@
 #include "gui/CListCtrlPlus.h"
 
+#include "gui/ListColumns.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
@@ -34,6 +36,8 @@ ReportHeader::ReportHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent
     setSortIndicatorShown(false);
     setHighlightSections(false);
     setStretchLastSection(false);
+    // A heading cut short ends in "…", as the sorted one does.
+    setTextElideMode(Qt::ElideRight);
 }
 
 void ReportHeader::recordSort(int column, bool ascending) {
@@ -155,7 +159,7 @@ void ReportList::setColumns(const QList<ReportColumn>& columns) {
         headerItem()->setTextAlignment(i, column.alignment | Qt::AlignVCenter);
         setColumnHidden(i, column.width == 0);
         if (column.width > 0) {
-            setColumnWidth(i, column.width);
+            setColumnWidth(i, scaledColumnWidth(column.width, fontMetrics()));
         }
     }
 }

@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProxyStyle>
+#include <QSettings>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -24,6 +26,7 @@
 namespace {
 
 const QString kProgramName = QStringLiteral("Kestrovan");
+const QString kGeometryKey = QStringLiteral("Hauptfenster/Geometrie");
 
 struct PaneDef {
     int id;
@@ -32,6 +35,20 @@ struct PaneDef {
 
 const PaneDef kPanes[] = {
     {StatusPaneId::Net, 200}, {StatusPaneId::Gross, 200}, {StatusPaneId::SiteSetup, 400}};
+
+// A maximised document window keeps its own title bar. Without it the
+// window's buttons would move into the menu bar and its title into the main
+// window's, which already names the active document.
+class OwnTitleBar : public QProxyStyle {
+  public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_Workspace_FillSpaceOnMaximize) {
+            return 1;
+        }
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 
 }  // namespace
 
@@ -43,6 +60,7 @@ CMainFrame::CMainFrame(const Workspace& workspace, UserPrompts& prompts, QWidget
 
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     setWindowTitle(kProgramName);
+    setWindowIcon(ButtonIcons::programIcon());
     setObjectName(QStringLiteral("CMainFrame"));
 
     mdiArea_ = new QMdiArea(this);
@@ -59,10 +77,20 @@ CMainFrame::CMainFrame(const Workspace& workspace, UserPrompts& prompts, QWidget
             [this](QMdiSubWindow*) { refreshWindowState(); });
     refreshWindowState();
     resize(1200, 800);
+    restoreGeometry(QSettings().value(kGeometryKey).toByteArray());
 }
 
 CMainFrame::~CMainFrame() {
     emit aboutToBeDestroyed();
+    // The document windows go after the frame's members: what they signal
+    // must no longer reach the frame.
+    for (QMdiSubWindow* window : mdiArea_->subWindowList()) {
+        disconnect(window, nullptr, this, nullptr);
+        if (window->widget()) {
+            disconnect(window->widget(), nullptr, this, nullptr);
+        }
+    }
+    disconnect(mdiArea_, nullptr, this, nullptr);
 }
 
 void CMainFrame::readConfiguration() {
@@ -242,11 +270,15 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
             return;
         }
     }
+    QSettings().setValue(kGeometryKey, saveGeometry());
     QMainWindow::closeEvent(event);
 }
 
 QMdiSubWindow* CMainFrame::addDocumentWindow(QWidget* widget) {
     QMdiSubWindow* window = mdiArea_->addSubWindow(widget);
+    // One style for all document windows, for as long as the program runs.
+    static QStyle* const ownTitleBar = new OwnTitleBar;
+    window->setStyle(ownTitleBar);
     connect(widget, &QWidget::windowTitleChanged, this, [this]() { refreshWindowState(); });
     connect(window, &QObject::destroyed, this, [this]() { refreshWindowState(); });
     window->show();
@@ -287,11 +319,9 @@ void CMainFrame::refreshWindowState() {
         active = mdiArea_->currentSubWindow();
     }
     showMenu(active ? DocumentMenu : NoDocumentMenu);
-    if (active && active->widget() && !active->widget()->windowTitle().isEmpty()) {
-        setWindowTitle(kProgramName + QStringLiteral(" - ") + active->widget()->windowTitle());
-    } else {
-        setWindowTitle(kProgramName);
-    }
+    setWindowTitle(active && active->widget() && !active->widget()->windowTitle().isEmpty()
+                       ? kProgramName + QStringLiteral(" - ") + active->widget()->windowTitle()
+                       : kProgramName);
 }
 
 void CMainFrame::fillWindowList(QMenu* menu) {

@@ -73,6 +73,7 @@ class CMainFrame : public QMainWindow {
   protected:
     // Closing the program closes every document window first; a window
     // that stays open (Cancel on its save question) keeps the program open.
+    // The size and place of the window are kept for the next start.
     void closeEvent(QCloseEvent* event) override;
 
   private:

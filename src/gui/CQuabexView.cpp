@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QDir>
-#include <QFileDialog>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -24,7 +22,6 @@
 #include "gui/CommandTable.h"
 #include "gui/DocumentForm.h"
 #include "gui/RowTableModel.h"
-#include "output/PdfExport.h"
 #include "output/PrintJob.h"
 
 using PeriodOfExecution::Part;
@@ -317,22 +314,7 @@ void CQuabexView::printPreview() {
 }
 
 void CQuabexView::saveAsPdf() {
-    if (preparePrinting() <= 0) {
-        return;
-    }
-    const QString suggested =
-        doc_.title().trimmed().replace(QLatin1Char('/'), QLatin1Char('-')) + QStringLiteral(".pdf");
-    const QString fileName =
-        QFileDialog::getSaveFileName(this, QStringLiteral("Als PDF speichern"),
-                                     QDir(config_.workspace().folder()).filePath(suggested),
-                                     QStringLiteral("PDF-Dateien (*.pdf)"));
-    if (fileName.isEmpty()) {
-        return;
-    }
-    const QString error = PdfExport::write(doc_, fileName, config_);
-    if (!error.isEmpty()) {
-        prompts_.message(error);
-    }
+    perform([this] { controller_.saveAsPdf(); });
 }
 
 void CQuabexView::onFocusLeft(QWidget* field) {

@@ -23,6 +23,7 @@
 #include "document/ClientMode.h"
 #include "gui/ButtonIcons.h"
 #include "gui/CommandTable.h"
+#include "gui/ListColumns.h"
 #include "gui/RowTableModel.h"
 
 namespace {
@@ -68,8 +69,7 @@ QHBoxLayout* row() {
 }  // namespace
 
 DocumentForm::DocumentForm(const ConfigStore& config, CQuabexDoc& doc, QWidget* parent)
-    : QWidget(parent), config_(config), doc_(doc), toolTipStyle_(new ImmediateToolTips) {
-    toolTipStyle_->setParent(this);
+    : QWidget(parent), config_(config), doc_(doc) {
     setObjectName(QStringLiteral("DocumentForm"));
     // Widgets are made in reading order, which is also the tab order.
     auto* outer = new QVBoxLayout(this);
@@ -341,12 +341,14 @@ void DocumentForm::buildRowList() {
     rowList_->verticalHeader()->setDefaultSectionSize(rowList_->fontMetrics().height() + 6);
     rowList_->horizontalHeader()->setHighlightSections(false);
     rowList_->horizontalHeader()->setMinimumSectionSize(0);
+    // A heading cut short ends in "…".
+    rowList_->horizontalHeader()->setTextElideMode(Qt::ElideRight);
     for (int column = 0; column < Col::Count; ++column) {
         const int width = RowTableModel::columnWidth(column);
         if (width == 0) {
             rowList_->setColumnHidden(column, true);
         } else {
-            rowList_->setColumnWidth(column, width);
+            rowList_->setColumnWidth(column, scaledColumnWidth(width, rowList_->fontMetrics()));
         }
     }
 }
@@ -436,7 +438,9 @@ void DocumentForm::takeSelection() {
 void DocumentForm::giveToolTip(QWidget* widget, const QString& tip) {
     widget->setToolTip(tip);
     widget->setToolTipDuration(kToolTipDuration);
-    widget->setStyle(toolTipStyle_);
+    // One style for all forms, for as long as the program runs.
+    static QStyle* const immediateToolTips = new ImmediateToolTips;
+    widget->setStyle(immediateToolTips);
 }
 
 QLabel* DocumentForm::label(const QString& text) {

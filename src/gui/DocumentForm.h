@@ -15,7 +15,6 @@ class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class QStyle;
 class QTableView;
 class RowTableModel;
 
@@ -91,7 +90,6 @@ class DocumentForm : public QWidget {
 
     const ConfigStore& config_;
     CQuabexDoc& doc_;
-    QStyle* toolTipStyle_;
 
     RowTableModel* model_ = nullptr;
     QTableView* rowList_ = nullptr;

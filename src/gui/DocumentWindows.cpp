@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTimer>
+#include <algorithm>
 
 #include "document/DocumentDialogs.h"
 #include "document/PageLayouter.h"
@@ -120,11 +121,26 @@ CChildFrame* DocumentWindows::newDocument() {
         // The area forgets the window only after it is gone.
         QTimer::singleShot(0, this, [this] { clearStatusWhenNoDocument(); });
     });
+    const QMdiSubWindow* before = frame_.mdiArea()->activeSubWindow();
+    const bool maximised = before && before->isMaximized();
     frame_.addDocumentWindow(window);
-    const QSize area = frame_.mdiArea()->viewport()->size();
-    window->resize(area.width() * 9 / 10, area.height() * 9 / 10);
+    if (maximised) {
+        // The new window comes as the others are shown.
+        window->showMaximized();
+    } else {
+        placeInside(window);
+    }
     view->focusFirstField();
     return window;
+}
+
+// Nine tenths of the area, and all of the window inside it.
+void DocumentWindows::placeInside(QMdiSubWindow* window) {
+    const QSize area = frame_.mdiArea()->viewport()->size();
+    window->resize(area.width() * 9 / 10, area.height() * 9 / 10);
+    const int x = std::clamp(window->x(), 0, std::max(0, area.width() - window->width()));
+    const int y = std::clamp(window->y(), 0, std::max(0, area.height() - window->height()));
+    window->move(x, y);
 }
 
 CChildFrame* DocumentWindows::openDocument() {

@@ -61,6 +61,7 @@ class DocumentWindows : public QObject {
 
   private:
     void installCommands();
+    void placeInside(QMdiSubWindow* window);
     void windowActivated(QMdiSubWindow* window);
     void showStatus(const CQuabexView* view);
     void clearStatusWhenNoDocument();

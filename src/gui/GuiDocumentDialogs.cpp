@@ -1,5 +1,10 @@
 #include "gui/GuiDocumentDialogs.h"
 
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSettings>
+
 #include "gui/Objektwahl.h"
 #include "gui/PositionLaden.h"
 #include "gui/Positionsansicht.h"
@@ -51,6 +56,24 @@ std::optional<int> GuiDocumentDialogs::chooseDocument() {
         return std::nullopt;
     }
     return dialog.chosenDocument();
+}
+
+std::optional<QString> GuiDocumentDialogs::choosePdfFile(const QString& proposedPath) {
+    const QString key = QStringLiteral("Ausgabe/PdfOrdner");
+    QSettings settings;
+    const QString lastFolder = settings.value(key).toString();
+    const QFileInfo proposed(proposedPath);
+    const QString folder = !lastFolder.isEmpty() && QFileInfo(lastFolder).isDir()
+                               ? lastFolder
+                               : proposed.absolutePath();
+    const QString fileName = QFileDialog::getSaveFileName(
+        parent_, QStringLiteral("Als PDF speichern"), QDir(folder).filePath(proposed.fileName()),
+        QStringLiteral("PDF-Dateien (*.pdf)"));
+    if (fileName.isEmpty()) {
+        return std::nullopt;
+    }
+    settings.setValue(key, QFileInfo(fileName).absolutePath());
+    return fileName;
 }
 
 std::optional<LoadedPosition> GuiDocumentDialogs::loadPosition() {

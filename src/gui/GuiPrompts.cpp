@@ -1,11 +1,20 @@
 #include "gui/GuiPrompts.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 
 namespace {
 const QString kTitle = QStringLiteral("Kestrovan");
+}
+
+void GuiPrompts::notice(const QString& text) {
+    constexpr int kShownFor = 15000;
+    if (auto* frame = qobject_cast<QMainWindow*>(parent_ ? parent_->window() : nullptr)) {
+        frame->statusBar()->showMessage(text, kShownFor);
+    }
 }
 
 QWidget* GuiPrompts::parentWidget() const {

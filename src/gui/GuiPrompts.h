@@ -17,6 +17,8 @@ class GuiPrompts : public UserPrompts {
     Answer askYesNoCancel(const QString& text) override;
     int askThreeWay(const QString& text, const QString& first, const QString& second,
                     const QString& third) override;
+    // In the status bar of the main window, for some seconds.
+    void notice(const QString& text) override;
 
   private:
     QWidget* parentWidget() const;

@@ -7,6 +7,7 @@
 
 #include "app/StartArguments.h"
 #include "app/Workspace.h"
+#include "gui/ButtonIcons.h"
 #include "gui/CMainFrame.h"
 #include "gui/DocumentWindows.h"
 #include "gui/GuiPrompts.h"
@@ -14,6 +15,10 @@
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kestrovan"));
+    // The settings of the window itself (its size and place, the folder last
+    // saved into) live in the platform's settings folder, not in Konfig.txt.
+    QApplication::setOrganizationName(QStringLiteral("Kestrovan"));
+    QApplication::setWindowIcon(ButtonIcons::programIcon());
     QApplication::setApplicationVersion(QStringLiteral(KESTROVAN_VERSION));
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Austria));
 

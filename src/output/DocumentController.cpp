@@ -9,6 +9,7 @@
 #include "document/DocumentType.h"
 #include "document/PageLayouter.h"
 #include "output/PageRenderer.h"
+#include "output/PdfExport.h"
 #include "output/XmlInvoice.h"
 
 QString DocumentController::noFinalSumQuestion() {
@@ -94,6 +95,7 @@ DocumentController::SaveResult DocumentController::save() {
         const DocumentStore::WriteOutcome outcome = DocumentStore::write(
             config_.databasePath(), doc_, overwrite, config_.fortlaufendeNummerVorschlagen());
         editor_.markSaved();
+        prompts_.notice(QStringLiteral("%1 gespeichert").arg(doc_.title().trimmed()));
         if (outcome.storedAnew) {
             prompts_.message(
                 QStringLiteral("Das Dokument war inzwischen gelöscht worden und wird als neues "
@@ -107,7 +109,10 @@ DocumentController::SaveResult DocumentController::save() {
         }
     }
     if (doc_.header.ww && prompts_.askYesNo(xmlQuestion())) {
-        XmlInvoice::write(doc_, config_, prompts_);
+        const QString written = XmlInvoice::write(doc_, config_, prompts_);
+        if (!written.isEmpty()) {
+            prompts_.notice(QStringLiteral("XML-Datei geschrieben: %1").arg(written));
+        }
     }
     return result;
 }
@@ -135,6 +140,24 @@ bool DocumentController::openStored() {
 
 void DocumentController::fillFromOrder(int orderIndex) {
     DocumentType::createFromOrder(doc_, catalog_, orderIndex);
+}
+
+bool DocumentController::saveAsPdf() {
+    if (preparePrinting() <= 0 || !dialogs_) {
+        return false;
+    }
+    const std::optional<QString> file =
+        dialogs_->choosePdfFile(PdfExport::suggestedPath(doc_, config_.workspace().folder()));
+    if (!file) {
+        return false;
+    }
+    const QString error = PdfExport::write(doc_, *file, config_);
+    if (!error.isEmpty()) {
+        prompts_.message(error);
+        return false;
+    }
+    prompts_.notice(QStringLiteral("PDF-Datei geschrieben: %1").arg(*file));
+    return true;
 }
 
 int DocumentController::preparePrinting() {

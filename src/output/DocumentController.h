@@ -77,6 +77,10 @@ class DocumentController {
     // nothing to print (no form file).
     int preparePrinting();
 
+    // "Als PDF speichern": prepared as for printing, the file chosen in its
+    // dialog (the document's title proposed), written. True when written.
+    bool saveAsPdf();
+
   private:
     bool askBeforeSaving();
 

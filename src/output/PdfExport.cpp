@@ -1,5 +1,6 @@
 #include "output/PdfExport.h"
 
+#include <QDir>
 #include <QPageLayout>
 #include <QPageSize>
 
@@ -35,6 +36,12 @@ std::unique_ptr<QPdfWriter> makeDevice(const QString& fileName) {
                                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     writer->setCreator(QStringLiteral("Kestrovan"));
     return writer;
+}
+
+QString suggestedPath(const CQuabexDoc& doc, const QString& folder) {
+    const QString name =
+        doc.title().trimmed().replace(QLatin1Char('/'), QLatin1Char('-')) + QStringLiteral(".pdf");
+    return QDir(folder).filePath(name);
 }
 
 QString write(const CQuabexDoc& doc, const QString& fileName, const ConfigStore& config) {

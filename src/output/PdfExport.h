@@ -15,6 +15,10 @@ namespace PdfExport {
 // file name it is only measured on, never written.
 std::unique_ptr<QPdfWriter> makeDevice(const QString& fileName);
 
+// The file a document is proposed to be saved as: its title, "/" made "-",
+// with ".pdf", in the folder.
+QString suggestedPath(const CQuabexDoc& doc, const QString& folder);
+
 // Writes pages 1 to the page of the last row, drawn as they are printed. The
 // rows' page numbers must be current (the page layout keeps them so). Returns
 // an error text, empty on success.

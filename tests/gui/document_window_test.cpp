@@ -24,6 +24,7 @@
 #include "common/GermanDate.h"
 #include "document/DocumentDialogs.h"
 #include "document/PageLayouter.h"
+#include "gui/ButtonIcons.h"
 #include "gui/CChildFrame.h"
 #include "gui/CMainFrame.h"
 #include "gui/CQuabexView.h"
@@ -217,7 +218,12 @@ TEST_F(DocumentWindowTest, ToolTipsListAndUnavailableCommands) {
 
     QTableView* list = view->rowList();
     EXPECT_EQ(list->columnWidth(0), 0);
-    EXPECT_EQ(list->columnWidth(5), 230);
+    EXPECT_GE(list->columnWidth(5), 230);
+    // The widths follow the font: a position number fits its column, and a
+    // heading cut short ends in "…".
+    EXPECT_GT(list->columnWidth(Col::Pos),
+              list->fontMetrics().horizontalAdvance(QStringLiteral("03.01010")));
+    EXPECT_EQ(list->horizontalHeader()->textElideMode(), Qt::ElideRight);
     EXPECT_EQ(list->model()->headerData(9, Qt::Horizontal).toString(), QStringLiteral("Gesamt"));
     EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
 }
@@ -501,6 +507,31 @@ TEST_F(DocumentWindowTest, KeyboardStartsInTheFirstFieldAndF2OpensTheRow) {
     focus(list);
     QTest::keyClick(list, Qt::Key_Return);
     EXPECT_EQ(dialogs->opened.size(), 1);
+}
+
+// A new window fits into the area; while the active one is maximised, the
+// next comes maximised too, and the frame names the active document once.
+TEST_F(DocumentWindowTest, NewWindowsFitAndFollowAMaximisedOne) {
+    start();
+    frame->resize(1000, 700);
+    CQuabexView* first = newWindow();
+    auto* firstWindow = qobject_cast<QMdiSubWindow*>(frame->mdiArea()->activeSubWindow());
+    ASSERT_NE(firstWindow, nullptr);
+    EXPECT_TRUE(frame->mdiArea()->viewport()->rect().contains(firstWindow->geometry()));
+    EXPECT_EQ(firstWindow->windowIcon().cacheKey(), ButtonIcons::programIcon().cacheKey());
+
+    firstWindow->showMaximized();
+    field<QCheckBox>(first, "Anbot")->click();
+    QApplication::processEvents();
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Kestrovan - Kostenvoranschlag "));
+    CQuabexView* second = newWindow();
+    QApplication::processEvents();
+    EXPECT_TRUE(frame->mdiArea()->activeSubWindow()->isMaximized());
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Kestrovan - Rechnung "));
+    frame->mdiArea()->setActiveSubWindow(firstWindow);
+    QApplication::processEvents();
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Kestrovan - Kostenvoranschlag "));
+    EXPECT_NE(second, first);
 }
 
 TEST_F(DocumentWindowTest, TypeBoxesSwitchHeadingAndTitle) {

@@ -21,7 +21,8 @@ int threeWayAnswerTo(Qt::Key key) {
     });
     return prompts.askThreeWay(
         QStringLiteral("Dokument bereits vorhanden. Neu Anlegen oder Überschreiben?"),
-        QStringLiteral("Neu anlegen"), QStringLiteral("Überschreiben"), QStringLiteral("Abbrechen"));
+        QStringLiteral("Neu anlegen"), QStringLiteral("Überschreiben"),
+        QStringLiteral("Abbrechen"));
 }
 
 // Enter must neither store a second document nor overwrite the stored one.

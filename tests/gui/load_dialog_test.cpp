@@ -215,6 +215,20 @@ TEST_F(LoadDialogTest, LoeschenAsksAndDeletesOnlyOnYes) {
               0);
 }
 
+// Column widths are made for a small dialog font; a larger font widens
+// them, and a heading cut short ends in "…".
+TEST(ReportListColumns, WidthsFollowTheFontAndHeadingsElide) {
+    CListCtrlPlus list;
+    QFont large = list.font();
+    large.setPixelSize(24);
+    list.setFont(large);
+    list.setColumns({{QStringLiteral("Datum"), 60, Qt::AlignLeft}, {QString(), 0, Qt::AlignLeft}});
+    EXPECT_GE(list.columnWidth(0),
+              list.fontMetrics().horizontalAdvance(QStringLiteral("28.01.2026")));
+    EXPECT_TRUE(list.isColumnHidden(1));
+    EXPECT_EQ(list.header()->textElideMode(), Qt::ElideRight);
+}
+
 TEST(OrdersList, ChecksAndCellStylesMoveWithTheirRows) {
     CListCtrlPlus2 list;
     list.setColumns(

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -8,6 +9,7 @@
 #include <QSet>
 #include <QToolBar>
 
+#include "gui/ButtonIcons.h"
 #include "gui/CMainFrame.h"
 #include "gui/CommandTable.h"
 #include "support/ScriptedPrompts.h"
@@ -189,6 +191,39 @@ TEST_F(MainFrameTest, DocumentWindowSwitchesMenuAndTitle) {
     delete window;
     EXPECT_EQ(frame.currentMenu(), CMainFrame::NoDocumentMenu);
     EXPECT_EQ(frame.windowTitle(), QStringLiteral("Kestrovan"));
+}
+
+// The program carries its own icon, and its window comes back at the size
+// it was closed with.
+TEST_F(MainFrameTest, IconAndTheSizeOfTheLastRun) {
+    {
+        CMainFrame frame(ws.workspace(), prompts);
+        EXPECT_EQ(frame.windowIcon().cacheKey(), ButtonIcons::programIcon().cacheKey());
+        frame.show();
+        frame.resize(900, 640);
+        ASSERT_TRUE(frame.close());
+    }
+    CMainFrame again(ws.workspace(), prompts);
+    EXPECT_EQ(again.size(), QSize(900, 640));
+}
+
+// A maximised document window must not write its name into the frame's
+// title a second time, nor leave an old name there.
+TEST_F(MainFrameTest, MaximisedDocumentKeepsOneTitle) {
+    CMainFrame frame(ws.workspace(), prompts);
+    frame.show();
+    auto* document = new QWidget;
+    document->setWindowTitle(QStringLiteral("Rechnung 12"));
+    QMdiSubWindow* window = frame.addDocumentWindow(document);
+    window->showMaximized();
+    QApplication::processEvents();
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Kestrovan - Rechnung 12"));
+    document->setWindowTitle(QStringLiteral("Kostenvoranschlag 1"));
+    QApplication::processEvents();
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Kestrovan - Kostenvoranschlag 1"));
+    window->showNormal();
+    QApplication::processEvents();
+    EXPECT_EQ(frame.windowTitle(), QStringLiteral("Kestrovan - Kostenvoranschlag 1"));
 }
 
 TEST_F(MainFrameTest, MissingConfigurationIsReportedBeforeTheWindowExists) {

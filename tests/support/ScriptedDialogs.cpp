@@ -72,3 +72,14 @@ std::optional<LoadedPosition> ScriptedDialogs::loadPosition() {
     loadedRows_.pop_front();
     return answer;
 }
+
+std::optional<QString> ScriptedDialogs::choosePdfFile(const QString& proposedPath) {
+    opened.append(QStringLiteral("Als PDF speichern"));
+    lastProposedPdf = proposedPath;
+    if (pdfFiles_.empty()) {
+        return std::nullopt;
+    }
+    auto answer = std::move(pdfFiles_.front());
+    pdfFiles_.pop_front();
+    return answer;
+}

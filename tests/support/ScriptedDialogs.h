@@ -37,6 +37,7 @@ class ScriptedDialogs : public DocumentDialogs {
     void onLoadPosition(std::optional<LoadedPosition> row) {
         loadedRows_.push_back(std::move(row));
     }
+    void onChoosePdfFile(std::optional<QString> path) { pdfFiles_.push_back(std::move(path)); }
 
     bool editPosition(PositionFields& fields) override;
     bool editText(QString& text) override;
@@ -44,12 +45,14 @@ class ScriptedDialogs : public DocumentDialogs {
     std::optional<int> chooseObject(const QStringList& lines) override;
     std::optional<int> chooseDocument() override;
     std::optional<LoadedPosition> loadPosition() override;
+    std::optional<QString> choosePdfFile(const QString& proposedPath) override;
 
     int positionCalls = 0;
     int textCalls = 0;
     PositionFields lastPositionFields;  // as the dialog received them
     QString lastText;
     QStringList lastObjectLines;
+    QString lastProposedPdf;
     // The dialogs in the order they were opened: "Position", "Zwischentext:"
     // with the text handed in, "Preisnachlass", "Objektwahl", "Dokument
     // laden", "Position laden".
@@ -62,4 +65,5 @@ class ScriptedDialogs : public DocumentDialogs {
     std::deque<std::optional<int>> objects_;
     std::deque<std::optional<int>> documents_;
     std::deque<std::optional<LoadedPosition>> loadedRows_;
+    std::deque<std::optional<QString>> pdfFiles_;
 };

@@ -22,13 +22,17 @@ class ScriptedPrompts : public UserPrompts {
     Answer askYesNoCancel(const QString& text) override;
     int askThreeWay(const QString& text, const QString& first, const QString& second,
                     const QString& third) override;
+    void notice(const QString& text) override { notices_.append(text); }
 
     // Everything shown, in order: messages and questions alike.
     const QStringList& shown() const { return shown_; }
     QStringList messages() const { return messages_; }
+    // The notes of the status bar, apart from what was shown in boxes.
+    const QStringList& notices() const { return notices_; }
     void clear() {
         shown_.clear();
         messages_.clear();
+        notices_.clear();
     }
     bool allAnswersUsed() const {
         return yesNo_.empty() && yesNoCancel_.empty() && threeWay_.empty();
@@ -37,6 +41,7 @@ class ScriptedPrompts : public UserPrompts {
   private:
     QStringList shown_;
     QStringList messages_;
+    QStringList notices_;
     std::deque<bool> yesNo_;
     std::deque<Answer> yesNoCancel_;
     std::deque<int> threeWay_;
