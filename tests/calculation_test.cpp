@@ -244,6 +244,23 @@ TEST_F(CalculationTest, EachFinalSumCoversItsOwnBlockFromTheFirstRun) {
     EXPECT_EQ(doc.cell(5, Col::Gesamt), QStringLiteral("-2.00"));
 }
 
+// The gross sum in the status bar is that of the net sum shown, as the
+// invoice prints it, though the cost index brings a third decimal.
+TEST_F(CalculationTest, GrossSumOfTheNetSumAsShown) {
+    const PositionCells wall{.anzahl = "12.500",
+                             .lohn = "38.90",
+                             .sonstiges = "31.70",
+                             .einheitspreis = "70.60",
+                             .gesamt = "882.50"};
+    CQuabexDoc doc = client({position(wall), reduction("3.000"), finalSum()}, "01.06.2010");
+    recalc(doc);
+    ASSERT_EQ(doc.formatierungen(), QStringLiteral("PRNS"));
+    EXPECT_EQ(doc.cell(3, Col::Gesamt), QStringLiteral("880.35"));
+    EXPECT_EQ(doc.status.net, QStringLiteral("Summe netto: 880.35"));
+    // 880.35 × 1.10; the unrounded 880.347 would give 968.38.
+    EXPECT_EQ(doc.status.gross, QStringLiteral("Summe brutto: 968.39"));
+}
+
 TEST_F(CalculationTest, ClientQuoteGetsNoSurchargeLines) {
     CQuabexDoc doc = client({position(kGroupedPosition), finalSum()}, "15.06.2010");
     doc.header.rechnung = false;

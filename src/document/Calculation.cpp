@@ -247,8 +247,12 @@ double interimNet(const CQuabexDoc& doc, double running) {
 StatusTexts statusTexts(const CQuabexDoc& doc, double net) {
     StatusTexts texts;
     const double vat = read(doc.header.mwst);
-    texts.net = QStringLiteral("Summe netto: ") + format(net, 2);
-    texts.gross = QStringLiteral("Summe brutto: ") + format(net * (vat / 100.0 + 1.0), 2);
+    // The gross sum of the net sum as shown, as the printed invoice and the
+    // stored document reckon it; the running total may carry a third
+    // decimal from the cost-index line.
+    const QString netText = format(net, 2);
+    texts.net = QStringLiteral("Summe netto: ") + netText;
+    texts.gross = QStringLiteral("Summe brutto: ") + format(read(netText) * (vat / 100.0 + 1.0), 2);
     if (doc.header.automatischerRabattAktiv) {
         const double rate = automaticRate(doc);
         // A reduction of 100 % leaves nothing to divide by.

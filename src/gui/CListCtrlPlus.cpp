@@ -1,7 +1,5 @@
 #include "gui/CListCtrlPlus.h"
 
-#include "gui/ListColumns.h"
-
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
@@ -31,13 +29,11 @@ class GridDelegate : public QStyledItemDelegate {
 
 // ---------------------------------------------------------------------------
 
-ReportHeader::ReportHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {
+ReportHeader::ReportHeader(QWidget* parent) : ElidingHeader(Qt::Horizontal, parent) {
     setSectionsClickable(true);
     setSortIndicatorShown(false);
     setHighlightSections(false);
     setStretchLastSection(false);
-    // A heading cut short ends in "…", as the sorted one does.
-    setTextElideMode(Qt::ElideRight);
 }
 
 void ReportHeader::recordSort(int column, bool ascending) {
@@ -61,7 +57,7 @@ QRect ReportHeader::captionRect(const QRect& section) const {
 
 void ReportHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
     if (logicalIndex != state_.column()) {
-        QHeaderView::paintSection(painter, rect, logicalIndex);
+        ElidingHeader::paintSection(painter, rect, logicalIndex);
         return;
     }
     painter->save();

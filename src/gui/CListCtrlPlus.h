@@ -8,6 +8,7 @@
 #include <QTreeWidget>
 
 #include "common/ListSort.h"
+#include "gui/ListColumns.h"
 
 // One column of a report list. A width of 0 hides the column; its cells
 // still carry their texts.
@@ -20,7 +21,7 @@ struct ReportColumn {
 // The header of a report list: keeps the sort state and draws the heading
 // of the sorted column itself, leaving room for the sort mark at its right
 // end. The other headings are drawn by the style.
-class ReportHeader : public QHeaderView {
+class ReportHeader : public ElidingHeader {
   public:
     explicit ReportHeader(QWidget* parent);
 

@@ -339,10 +339,10 @@ void DocumentForm::buildRowList() {
     rowList_->setTabKeyNavigation(false);
     rowList_->verticalHeader()->hide();
     rowList_->verticalHeader()->setDefaultSectionSize(rowList_->fontMetrics().height() + 6);
+    // A heading cut short ends in "…".
+    rowList_->setHorizontalHeader(new ElidingHeader(Qt::Horizontal, rowList_));
     rowList_->horizontalHeader()->setHighlightSections(false);
     rowList_->horizontalHeader()->setMinimumSectionSize(0);
-    // A heading cut short ends in "…".
-    rowList_->horizontalHeader()->setTextElideMode(Qt::ElideRight);
     for (int column = 0; column < Col::Count; ++column) {
         const int width = RowTableModel::columnWidth(column);
         if (width == 0) {

@@ -15,3 +15,21 @@ inline int scaledColumnWidth(int designWidth, const QFontMetrics& metrics) {
         std::max(1.0, metrics.horizontalAdvance(QLatin1Char('0')) / kDesignDigitWidth);
     return qRound(designWidth * factor);
 }
+
+#include <QHeaderView>
+#include <QStyleOptionHeader>
+
+// A list header whose captions end in "…" when their column is too narrow
+// for them, instead of being cut off.
+class ElidingHeader : public QHeaderView {
+  public:
+    using QHeaderView::QHeaderView;
+
+  protected:
+    void initStyleOptionForIndex(QStyleOptionHeader* option, int logicalIndex) const override {
+        QHeaderView::initStyleOptionForIndex(option, logicalIndex);
+        const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, option, this);
+        const int available = sectionSize(logicalIndex) - 2 * margin;
+        option->text = fontMetrics().elidedText(option->text, Qt::ElideRight, available);
+    }
+};

@@ -30,6 +30,7 @@
 #include "gui/CQuabexView.h"
 #include "gui/CommandIds.h"
 #include "gui/DocumentWindows.h"
+#include "gui/ListColumns.h"
 #include "gui/RowTableModel.h"
 #include "support/ScriptedDialogs.h"
 #include "support/ScriptedPrompts.h"
@@ -223,7 +224,7 @@ TEST_F(DocumentWindowTest, ToolTipsListAndUnavailableCommands) {
     // heading cut short ends in "…".
     EXPECT_GT(list->columnWidth(Col::Pos),
               list->fontMetrics().horizontalAdvance(QStringLiteral("03.01010")));
-    EXPECT_EQ(list->horizontalHeader()->textElideMode(), Qt::ElideRight);
+    EXPECT_NE(dynamic_cast<ElidingHeader*>(list->horizontalHeader()), nullptr);
     EXPECT_EQ(list->model()->headerData(9, Qt::Horizontal).toString(), QStringLiteral("Gesamt"));
     EXPECT_EQ(list->selectionBehavior(), QAbstractItemView::SelectRows);
 }

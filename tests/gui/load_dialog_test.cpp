@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <QStandardItemModel>
+#include <QStyleOptionHeader>
+#include <QTableView>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -10,6 +13,7 @@
 
 #include "db/DbConnection.h"
 #include "gui/CListCtrlPlus.h"
+#include "gui/ListColumns.h"
 #include "gui/PositionLaden.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempWorkspace.h"
@@ -226,7 +230,30 @@ TEST(ReportListColumns, WidthsFollowTheFontAndHeadingsElide) {
     EXPECT_GE(list.columnWidth(0),
               list.fontMetrics().horizontalAdvance(QStringLiteral("28.01.2026")));
     EXPECT_TRUE(list.isColumnHidden(1));
-    EXPECT_EQ(list.header()->textElideMode(), Qt::ElideRight);
+    EXPECT_NE(dynamic_cast<ElidingHeader*>(list.header()), nullptr);
+}
+
+// The caption a header hands to the style for a column.
+struct HeaderCaptions : ElidingHeader {
+    using ElidingHeader::ElidingHeader;
+    QString caption(int column) const {
+        QStyleOptionHeader option;
+        initStyleOptionForIndex(&option, column);
+        return option.text;
+    }
+};
+
+TEST(ReportListColumns, ACaptionTooLongForItsColumnEndsInAnEllipsis) {
+    QStandardItemModel model(1, 2);
+    model.setHorizontalHeaderLabels({QStringLiteral("Rabatt_Sonstiges"), QStringLiteral("Typ")});
+    QTableView view;
+    auto* header = new HeaderCaptions(Qt::Horizontal, &view);
+    view.setHorizontalHeader(header);
+    view.setModel(&model);
+    view.setColumnWidth(0, 40);
+    view.setColumnWidth(1, 200);
+    EXPECT_TRUE(header->caption(0).endsWith(QChar(0x2026))) << header->caption(0).toStdString();
+    EXPECT_EQ(header->caption(1), QStringLiteral("Typ"));
 }
 
 TEST(OrdersList, ChecksAndCellStylesMoveWithTheirRows) {
