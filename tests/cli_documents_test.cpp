@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <functional>
 
 #include "app/ConfigFiles.h"
 #include "document/DocumentType.h"
@@ -154,6 +157,106 @@ TEST_F(CliDocumentsTest, SaveStoresAJsonDocument) {
         QStringLiteral("Ausführungszeitraum wurde nicht angegeben. Trotzdem speichern? -> Nein")))
         << refused.err.toStdString();
     EXPECT_EQ(documents(), before + 2);
+}
+
+// A PDF or XML file goes only where it can be written whole. A device, a
+// pipe, a missing or read-only folder and a full disk each give a message
+// and exit 1, and leave an old file as it was and nothing else behind.
+TEST_F(CliDocumentsTest, OutputFilesAreWrittenWholeOrNotAtAll) {
+    const bool root = ::geteuid() == 0;
+    // An ordinary invoice as JSON: printed without the database.
+    const QString json = ws.path(QStringLiteral("rechnung.json"));
+    {
+        QFile file(json);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"header": {"Dokumenttyp": "Rechnung", "WW": false},
+                       "rows": [["", "P", "", "1.000", "Stk", "Arbeit", "-", "-", "10.00",
+                                 "10.00", "", "", "", "", ""]]})");
+    }
+    const QByteArray old = "ALT";
+    struct Target {
+        const char* name;
+        std::function<QString(const QDir&)> make;  // the path to write to
+        const char* message;
+        int sizeLimit = 0;
+        bool asRoot = true;  // whether the case can be made as root
+        bool asUser = true;  // and as another user
+    };
+    const auto oldFile = [&old](const QDir& dir) {
+        QFile file(dir.filePath(QStringLiteral("alt.out")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old);
+        return file.fileName();
+    };
+    const auto special = [](const QString& program, const QStringList& arguments) {
+        return QProcess::execute(program, arguments) == 0;
+    };
+    const Target targets[] = {
+        {"device",
+         [&](const QDir& dir) {
+             const QString path = dir.filePath(QStringLiteral("voll"));
+             EXPECT_TRUE(
+                 special(QStringLiteral("mknod"),
+                         {path, QStringLiteral("c"), QStringLiteral("1"), QStringLiteral("7")}));
+             return path;
+         },
+         "keine gewöhnliche Datei", 0, true, false},
+        {"fifo",
+         [&](const QDir& dir) {
+             const QString path = dir.filePath(QStringLiteral("pipe"));
+             EXPECT_TRUE(special(QStringLiteral("mkfifo"), {path}));
+             return path;
+         },
+         "keine gewöhnliche Datei"},
+        {"missing folder",
+         [](const QDir& dir) { return dir.filePath(QStringLiteral("fehlt/datei.out")); },
+         "Den Ordner"},
+        {"read-only folder",
+         [&](const QDir& dir) {
+             const QString path = oldFile(dir);
+             QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+             return path;
+         },
+         "konnte nicht geschrieben werden", 0, false, true},
+        {"full disk", oldFile, "Schreibfehler", 1},
+    };
+    int number = 0;
+    for (const Target& target : targets) {
+        if ((root && !target.asRoot) || (!root && !target.asUser)) {
+            continue;
+        }
+        for (const bool pdf : {true, false}) {
+            if (!pdf && target.sizeLimit > 0) {
+                continue;  // the XML command reads the database, which needs room
+            }
+            SCOPED_TRACE(std::string(target.name) + (pdf ? " (PDF)" : " (XML)"));
+            const QDir dir(ws.path(QStringLiteral("ziel%1").arg(++number)));
+            ASSERT_TRUE(QDir().mkpath(dir.path()));
+            const QString path = target.make(dir);
+            const QStringList before =
+                dir.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+            const QStringList arguments =
+                pdf ? QStringList{QStringLiteral("--home"), folder, QStringLiteral("pdf"), json,
+                                  path}
+                    : QStringList{QStringLiteral("--home"), folder, QStringLiteral("xml"), index,
+                                  QStringLiteral("--out"),  path};
+            const CliResult result = runCli(arguments, target.sizeLimit);
+            QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                  QFileDevice::ExeOwner);
+            EXPECT_EQ(result.exitCode, 1) << result.out.toStdString();
+            EXPECT_TRUE(result.err.contains(QString::fromUtf8(target.message)))
+                << result.err.toStdString();
+            EXPECT_EQ(dir.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot),
+                      before);
+            if (QFileInfo(path).isFile()) {
+                QFile written(path);
+                ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+                EXPECT_EQ(written.readAll(), old);
+            }
+        }
+    }
+    // An empty name is a wrong call.
+    EXPECT_EQ(cli({QStringLiteral("xml"), index, QStringLiteral("--out"), QString()}).exitCode, 2);
 }
 
 }  // namespace

@@ -486,7 +486,9 @@ TEST(PdfExport, ProblemsComeBackAsText) {
     config.setFormular(FormKey::RechnungAlternativ, QStringLiteral("form.txt"));
     const QString unwritable = ws.path(QStringLiteral("kein/Ordner/b.pdf"));
     EXPECT_EQ(PdfExport::write(doc, unwritable, config),
-              QStringLiteral("Die PDF-Datei %1 konnte nicht geschrieben werden.").arg(unwritable));
+              QStringLiteral("Die PDF-Datei %1 konnte nicht geschrieben werden: Den Ordner %2 "
+                             "gibt es nicht.")
+                  .arg(unwritable, ws.path(QStringLiteral("kein/Ordner"))));
 }
 
 // --- the sample forms ---

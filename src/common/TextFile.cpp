@@ -1,6 +1,8 @@
 #include "common/TextFile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -48,24 +50,71 @@ QByteArray joinLines(const QStringList& lines) {
     return bytes;
 }
 
+QString targetRefusal(const QString& path) {
+    if (path.isEmpty()) {
+        return QStringLiteral("Es ist keine Datei angegeben.");
+    }
+    const QFileInfo target(path);
+    if (target.isDir()) {
+        return QStringLiteral("%1 ist ein Ordner.").arg(QDir::toNativeSeparators(path));
+    }
+    if (target.exists() && !target.isFile()) {
+        return QStringLiteral(
+                   "%1 ist keine gewöhnliche Datei (etwa ein Gerät oder eine Pipe) und "
+                   "wird nicht ersetzt.")
+            .arg(QDir::toNativeSeparators(path));
+    }
+    if (!QFileInfo(target.absolutePath()).isDir()) {
+        return QStringLiteral("Den Ordner %1 gibt es nicht.")
+            .arg(QDir::toNativeSeparators(target.absolutePath()));
+    }
+    return QString();
+}
+
+QString errorText(const QFileDevice& file) {
+    QString what;
+    switch (file.error()) {
+        case QFileDevice::OpenError:
+            what = QStringLiteral("Die Datei kann nicht angelegt werden");
+            break;
+        case QFileDevice::WriteError:
+        case QFileDevice::ResizeError:
+            what = QStringLiteral("Schreibfehler, etwa weil der Datenträger voll ist");
+            break;
+        case QFileDevice::PermissionsError:
+            what = QStringLiteral("Keine Berechtigung");
+            break;
+        case QFileDevice::RenameError:
+            what = QStringLiteral("Die fertige Datei kann nicht an ihren Platz gestellt werden");
+            break;
+        default:
+            what = QStringLiteral("Fehler");
+            break;
+    }
+    return QStringLiteral("%1 (%2)").arg(what, file.errorString());
+}
+
 QString writeAtomically(const QString& path, const QByteArray& bytes,
                         std::optional<QFileDevice::Permissions> permissions) {
+    if (const QString refusal = targetRefusal(path); !refusal.isEmpty()) {
+        return refusal;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        return file.errorString();
+        return errorText(file);
     }
     if (permissions && !file.setPermissions(*permissions)) {
-        const QString error = file.errorString();
+        const QString error = errorText(file);
         file.cancelWriting();
         return error;
     }
     if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
+        const QString error = errorText(file);
         file.cancelWriting();
         return error;
     }
     if (!file.commit()) {
-        return file.errorString();
+        return errorText(file);
     }
     return QString();
 }

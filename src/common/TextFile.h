@@ -21,10 +21,19 @@ std::optional<QStringList> readLines(const QString& path);
 // The lines joined with CR LF after each one, in Windows-1252.
 QByteArray joinLines(const QStringList& lines);
 
+// Why no file can be written at the path, in German; empty when one can: a
+// new name in an existing folder, or an existing ordinary file. A folder, a
+// device or a pipe is never replaced by a file.
+QString targetRefusal(const QString& path);
+
+// What went wrong with a file, in German, with the system's own words.
+QString errorText(const QFileDevice& file);
+
 // Writes the bytes to a temporary file beside the target and renames it over
-// the target once everything is on disk, so a crash leaves either the old or
-// the new file. When permissions are given they are set on the new file.
-// Returns an error text, empty on success.
+// the target once everything is on disk, so a crash or a full disk leaves
+// the old file as it was and no temporary file behind. When permissions are
+// given they are set on the new file. Returns a German error text, empty on
+// success.
 QString writeAtomically(const QString& path, const QByteArray& bytes,
                         std::optional<QFileDevice::Permissions> permissions = std::nullopt);
 

@@ -156,7 +156,7 @@ int main(int argc, char* argv[]) {
         QString out;
         const qsizetype outAt = words.indexOf(QStringLiteral("--out"));
         if (outAt >= 0) {
-            if (outAt + 1 >= words.size()) {
+            if (outAt + 1 >= words.size() || words.at(outAt + 1).isEmpty()) {
                 return usageError(QStringLiteral("--out verlangt einen Dateinamen."));
             }
             out = words.at(outAt + 1);

@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QSaveFile>
 
 #include "app/ConfigStore.h"
+#include "common/TextFile.h"
 #include "common/UserPrompts.h"
 #include "document/CQuabexDoc.h"
 #include "output/FormFile.h"
@@ -30,11 +32,20 @@ class CollectedMessages : public UserPrompts {
 
 namespace PdfExport {
 
+namespace {
+
+// A4 portrait without margins, so its printer offsets are 0.
+void setUp(QPdfWriter& writer) {
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                     QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    writer.setCreator(QStringLiteral("Kestrovan"));
+}
+
+}  // namespace
+
 std::unique_ptr<QPdfWriter> makeDevice(const QString& fileName) {
     auto writer = std::make_unique<QPdfWriter>(fileName);
-    writer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    writer->setCreator(QStringLiteral("Kestrovan"));
+    setUp(*writer);
     return writer;
 }
 
@@ -50,15 +61,30 @@ QString write(const CQuabexDoc& doc, const QString& fileName, const ConfigStore&
     if (!reader.read(doc.header)) {
         return messages.last;
     }
-    std::unique_ptr<QPdfWriter> writer = makeDevice(fileName);
-    writer->setTitle(doc.title().trimmed());
-    const QString error =
-        PrintJob::print(*writer, doc, config, reader, 1, PageRenderer::lastPage(doc));
+    const QString failed = QStringLiteral("Die PDF-Datei %1 konnte nicht geschrieben werden: %2")
+                               .arg(QDir::toNativeSeparators(fileName));
+    if (const QString refusal = TextFile::targetRefusal(fileName); !refusal.isEmpty()) {
+        return failed.arg(refusal);
+    }
+    // Written beside the target and put in its place only when complete, so
+    // a full disk leaves the old file as it was.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return failed.arg(TextFile::errorText(file));
+    }
+    QString error;
+    {
+        QPdfWriter writer(&file);
+        setUp(writer);
+        writer.setTitle(doc.title().trimmed());
+        error = PrintJob::print(writer, doc, config, reader, 1, PageRenderer::lastPage(doc));
+    }
     if (!error.isEmpty()) {
-        return messages.last.isEmpty()
-                   ? QStringLiteral("Die PDF-Datei %1 konnte nicht geschrieben werden.")
-                         .arg(fileName)
-                   : messages.last;
+        file.cancelWriting();
+        return messages.last.isEmpty() ? failed.arg(error) : messages.last;
+    }
+    if (!file.commit()) {
+        return failed.arg(TextFile::errorText(file));
     }
     return QString();
 }

@@ -20,8 +20,9 @@ std::unique_ptr<QPdfWriter> makeDevice(const QString& fileName);
 QString suggestedPath(const CQuabexDoc& doc, const QString& folder);
 
 // Writes pages 1 to the page of the last row, drawn as they are printed. The
-// rows' page numbers must be current (the page layout keeps them so). Returns
-// an error text, empty on success.
+// rows' page numbers must be current (the page layout keeps them so). The
+// file is completed beside the target and then put in its place; a failure
+// leaves an old file as it was. Returns a German error text, empty on success.
 QString write(const CQuabexDoc& doc, const QString& fileName, const ConfigStore& config);
 
 }  // namespace PdfExport

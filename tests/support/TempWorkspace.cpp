@@ -30,13 +30,25 @@ QByteArray TempWorkspace::readFile(const QString& relative) const {
     return file.readAll();
 }
 
-CliResult runCli(const QStringList& arguments) {
+CliResult runCli(const QStringList& arguments, int fileSizeLimit) {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("KESTROVAN_HOME"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(KESTROVAN_CLI), arguments);
+    if (fileSizeLimit > 0) {
+        // A file may grow to the limit (in blocks of 512 bytes); a write
+        // beyond it fails as on a full disk instead of ending the program.
+        process.start(
+            QStringLiteral("sh"),
+            QStringList{
+                QStringLiteral("-c"),
+                QStringLiteral("ulimit -f %1; trap '' XFSZ; exec \"$0\" \"$@\"").arg(fileSizeLimit),
+                QStringLiteral(KESTROVAN_CLI)} +
+                arguments);
+    } else {
+        process.start(QStringLiteral(KESTROVAN_CLI), arguments);
+    }
     CliResult result;
     if (!process.waitForFinished(60000)) {
         process.kill();

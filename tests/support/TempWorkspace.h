@@ -33,10 +33,11 @@ class TempWorkspace {
 };
 
 // Runs kestrovan-cli with the arguments and gives back its exit code and
-// outputs.
+// outputs. With a file size limit (blocks of 512 bytes) every file the
+// program writes ends there, as on a full disk.
 struct CliResult {
     int exitCode = -1;
     QString out;
     QString err;
 };
-CliResult runCli(const QStringList& arguments);
+CliResult runCli(const QStringList& arguments, int fileSizeLimit = 0);
