@@ -73,7 +73,7 @@ CMainFrame::CMainFrame(const Workspace& workspace, UserPrompts& prompts, QWidget
     createStatusBar();
     connectFrameCommands();
 
-    connect(mdiArea_, &QMdiArea::subWindowActivated, this,
+    connect(mdiArea_, &QMdiArea::subWindowActivated, &windowWatch_,
             [this](QMdiSubWindow*) { refreshWindowState(); });
     refreshWindowState();
     resize(1200, 800);
@@ -82,15 +82,6 @@ CMainFrame::CMainFrame(const Workspace& workspace, UserPrompts& prompts, QWidget
 
 CMainFrame::~CMainFrame() {
     emit aboutToBeDestroyed();
-    // The document windows go after the frame's members: what they signal
-    // must no longer reach the frame.
-    for (QMdiSubWindow* window : mdiArea_->subWindowList()) {
-        disconnect(window, nullptr, this, nullptr);
-        if (window->widget()) {
-            disconnect(window->widget(), nullptr, this, nullptr);
-        }
-    }
-    disconnect(mdiArea_, nullptr, this, nullptr);
 }
 
 void CMainFrame::readConfiguration() {
@@ -279,8 +270,9 @@ QMdiSubWindow* CMainFrame::addDocumentWindow(QWidget* widget) {
     // One style for all document windows, for as long as the program runs.
     static QStyle* const ownTitleBar = new OwnTitleBar;
     window->setStyle(ownTitleBar);
-    connect(widget, &QWidget::windowTitleChanged, this, [this]() { refreshWindowState(); });
-    connect(window, &QObject::destroyed, this, [this]() { refreshWindowState(); });
+    connect(widget, &QWidget::windowTitleChanged, &windowWatch_,
+            [this]() { refreshWindowState(); });
+    connect(window, &QObject::destroyed, &windowWatch_, [this]() { refreshWindowState(); });
     window->show();
     mdiArea_->setActiveSubWindow(window);
     refreshWindowState();

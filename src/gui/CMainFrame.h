@@ -111,4 +111,8 @@ class CMainFrame : public QMainWindow {
     QMenu* windowMenu_ = nullptr;
     QAction* windowListSeparator_ = nullptr;
     int currentMenu_ = 0;
+    // The context of what the document windows signal to the frame. The
+    // windows are torn down after the frame's members; this member goes
+    // first of all, and its connections with it.
+    QObject windowWatch_;
 };

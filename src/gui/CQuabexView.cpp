@@ -185,7 +185,8 @@ void CQuabexView::runCommand(int commandId) {
 void CQuabexView::runEditing(void (DocumentEditor::*command)()) {
     const int markBefore = doc_.selectionMark;
     const int rowsBefore = doc_.rowCount();
-    perform([this, command] { (editor_.*command)(); });
+    DocumentEditor& editor = editor_;
+    perform([&editor, command] { (editor.*command)(); });
     // Keep the row the command worked on in sight.
     const int mark = doc_.selectionMark;
     if (mark >= 0 && mark < doc_.rowCount() && mark != markBefore) {
