@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryFile>
+#include <functional>
 
 #include "app/ConfigFiles.h"
 #include "catalogs/ClientCatalog.h"
@@ -127,6 +128,66 @@ TEST_F(XmlInvoiceTest, EveryTextIsEscaped) {
     EXPECT_TRUE(bytes.contains("<name>Hollerer Bau &amp; S\xf6hne GmbH</name>"));
     EXPECT_FALSE(bytes.contains("<datum_von>"));
     EXPECT_TRUE(bytes.contains("<leistungs_zeitraum>\r\n\t\t</leistungs_zeitraum>"));
+}
+
+// What is typed reaches the client's system as typed or not at all: control
+// characters become blanks, and a character the file cannot hold stops the
+// file with a message naming the field and the character.
+TEST_F(XmlInvoiceTest, TextsTheFileCannotHoldAsTheyAre) {
+    struct Field {
+        const char* element;
+        std::function<void(CQuabexDoc&, ConfigStore&, const QString&)> set;
+    };
+    const Field fields[] = {
+        {"baustelle",
+         [](CQuabexDoc& d, ConfigStore&, const QString& t) { d.header.baustelle = t; }},
+        {"name", [](CQuabexDoc& d, ConfigStore&, const QString& t) { d.customer.kunde = t; }},
+        {"positionsbeschreibung",
+         [](CQuabexDoc& d, ConfigStore&, const QString& t) { d.rows[1].set(Col::Text, t); }},
+        {"name", [](CQuabexDoc&, ConfigStore& c,
+                    const QString& t) { c.setValue(ConfigKey::Firmenname, t); }},
+    };
+    const struct {
+        const char* what;
+        QString character;
+        QByteArray written;  // how "A?B" stands in the file; empty: not written
+    } texts[] = {
+        {"vertical tab", QStringLiteral("\v"), "A B"},
+        {"form feed", QStringLiteral("\f"), "A B"},
+        {"SOH", QString(QChar(0x01)), "A B"},
+        {"euro sign", QString(QChar(0x20AC)),
+         "A\x80"
+         "B"},
+        {"L with stroke", QString(QChar(0x0141)), QByteArray()},
+        {"emoji", QString::fromUcs4(U"\U0001F600", 1), QByteArray()},
+    };
+    QDir().mkpath(ws.path(QStringLiteral("XML")));
+    for (const Field& field : fields) {
+        for (const auto& t : texts) {
+            SCOPED_TRACE(std::string(field.element) + ", " + t.what);
+            CQuabexDoc doc = document(QStringLiteral("rechnung_alle_abschnitte"));
+            ConfigStore fieldConfig = config;
+            field.set(doc, fieldConfig, QStringLiteral("A") + t.character + QStringLiteral("B"));
+            prompts.clear();
+            QString problem;
+            const QByteArray bytes = XmlInvoice::build(doc, fieldConfig, prompts, &problem);
+            const QString path = XmlInvoice::write(doc, fieldConfig, prompts);
+            if (t.written.isEmpty()) {
+                EXPECT_TRUE(problem.contains(QLatin1String(field.element)))
+                    << problem.toStdString();
+                EXPECT_TRUE(problem.contains(t.character)) << problem.toStdString();
+                EXPECT_TRUE(path.isEmpty());
+                EXPECT_EQ(prompts.messages(), QStringList{problem});
+            } else {
+                EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+                EXPECT_TRUE(bytes.contains(">" + t.written + "<"));
+                expectWellFormed(bytes);
+                EXPECT_FALSE(path.isEmpty());
+            }
+        }
+    }
+    // Only the files that were whole were written.
+    EXPECT_EQ(QDir(ws.path(QStringLiteral("XML"))).entryList(QDir::Files).size(), 1);
 }
 
 TEST_F(XmlInvoiceTest, FileNames) {

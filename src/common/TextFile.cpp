@@ -25,6 +25,23 @@ QByteArray encode(const QString& text) {
     return bytes;
 }
 
+std::optional<char32_t> firstUnencodable(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size();
+        const QString character = text.mid(i, pair ? 2 : 1);
+        QStringEncoder encoder("windows-1252");
+        QStringDecoder decoder("windows-1252");
+        const QByteArray byte = encoder.encode(character);
+        if (encoder.hasError() || decoder.decode(byte) != character) {
+            return character.toUcs4().value(0);
+        }
+        if (pair) {
+            ++i;
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<QStringList> readLines(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {

@@ -10,7 +10,11 @@
 namespace TextFile {
 
 QString decode(const QByteArray& bytes);
+// What Windows-1252 cannot hold becomes "?".
 QByteArray encode(const QString& text);
+// The first character of the text that Windows-1252 cannot hold; nothing
+// when it holds them all.
+std::optional<char32_t> firstUnencodable(const QString& text);
 
 // The lines of a Windows-1252 file, split at line feeds, every carriage
 // return and line feed removed. A last line without a line break counts;

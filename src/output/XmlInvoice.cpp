@@ -34,6 +34,17 @@ QString money(double value) {
     return QString::number(value, 'f', 2);
 }
 
+// A text as the file takes it: control characters that XML does not allow
+// (a vertical tab pasted from a word processor, a form feed) become blanks.
+QString withoutControlCharacters(QString text) {
+    for (QChar& c : text) {
+        if (c.unicode() < 0x20 && c != u'\t' && c != u'\r' && c != u'\n') {
+            c = u' ';
+        }
+    }
+    return text;
+}
+
 class Writer {
   public:
     void open(int level, const char* name) {
@@ -45,17 +56,43 @@ class Writer {
     // An element with content; the trailing text follows the closing tag.
     void element(int level, const char* name, const QString& value,
                  const QString& trailing = QString()) {
+        const QString text = withoutControlCharacters(value);
+        noteUnencodable(name, text);
         line(level,
-             QStringLiteral("<%1>%2</%1>").arg(QLatin1String(name), escaped(value)) + trailing);
+             QStringLiteral("<%1>%2</%1>").arg(QLatin1String(name), escaped(text)) + trailing);
     }
+    // The first text the file cannot hold as it is, in a German sentence;
+    // empty when it holds every text.
+    const QString& problem() const { return problem_; }
     void raw(const QString& text) { text_ += text; }
     const QString& text() const { return text_; }
 
   private:
+    // The file is Windows-1252: a character it cannot hold would turn into
+    // "?", and the invoice sent would differ from the stored one.
+    void noteUnencodable(const char* name, const QString& text) {
+        if (!problem_.isEmpty()) {
+            return;
+        }
+        if (const std::optional<char32_t> character = TextFile::firstUnencodable(text)) {
+            problem_ =
+                QStringLiteral(
+                    "Die XML-Datei wurde nicht geschrieben: Das Feld %1 (\"%2\") "
+                    "enthält das Zeichen \"%3\" (U+%4), das die Datei nicht "
+                    "aufnehmen kann. Bitte ändern Sie den Text und schreiben Sie die "
+                    "XML-Datei noch einmal.")
+                    .arg(QLatin1String(name), text.left(40), QString::fromUcs4(&*character, 1),
+                         QStringLiteral("%1")
+                             .arg(static_cast<uint>(*character), 4, 16, QLatin1Char('0'))
+                             .toUpper());
+        }
+    }
+
     void line(int level, const QString& content) {
         text_ += QString(level, QLatin1Char('\t')) + content + QStringLiteral("\r\n");
     }
     QString text_;
+    QString problem_;
 };
 
 std::optional<QDate> periodDate(const QString& text) {
@@ -170,7 +207,8 @@ QString fileName(const CQuabexDoc& doc) {
            number.rightJustified(5, QLatin1Char('0')) + QStringLiteral(".xml");
 }
 
-QByteArray build(const CQuabexDoc& doc, const ConfigStore& config, UserPrompts& prompts) {
+QByteArray build(const CQuabexDoc& doc, const ConfigStore& config, UserPrompts& prompts,
+                 QString* problem) {
     Writer w;
     w.raw(
         QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
@@ -272,6 +310,9 @@ QByteArray build(const CQuabexDoc& doc, const ConfigStore& config, UserPrompts& 
         break;
     }
     w.close(0, "dokument");
+    if (problem) {
+        *problem = w.problem();
+    }
     return TextFile::encode(w.text());
 }
 
@@ -295,7 +336,12 @@ QString write(const CQuabexDoc& doc, const ConfigStore& config, UserPrompts& pro
         }
         path = QDir(folder).filePath(fileName(doc));
     }
-    const QByteArray bytes = build(doc, config, prompts);
+    QString problem;
+    const QByteArray bytes = build(doc, config, prompts, &problem);
+    if (!problem.isEmpty()) {
+        prompts.message(problem);
+        return QString();
+    }
     const QString error = TextFile::writeAtomically(path, bytes);
     if (!error.isEmpty()) {
         prompts.message(QStringLiteral("Die XML-Datei %1 konnte nicht geschrieben werden: %2")

@@ -16,8 +16,11 @@ namespace XmlInvoice {
 QString fileName(const CQuabexDoc& doc);
 
 // The bytes of the file. A period of execution that cannot be read is
-// reported; its dates are left out and the file is completed.
-QByteArray build(const CQuabexDoc& doc, const ConfigStore& config, UserPrompts& prompts);
+// reported; its dates are left out and the file is completed. Control
+// characters become blanks. A character that Windows-1252 cannot hold is
+// named in *problem (with its field); such a file must not be sent.
+QByteArray build(const CQuabexDoc& doc, const ConfigStore& config, UserPrompts& prompts,
+                 QString* problem = nullptr);
 
 // Writes the file into XMLVerzeichnis (or outputPath when given): first to a
 // temporary name, renamed when complete. Failures are reported; returns the
