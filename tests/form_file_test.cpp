@@ -62,7 +62,17 @@ INSTANTIATE_TEST_SUITE_P(
                    {"RechterRandPositionstext=1600;"},
                    Key::RechterRand,
                    -1,
-                   false}),
+                   false},
+        // Extreme numbers are held within 100 m before they are turned round.
+        NumberCase{"largest int", {"Titel.x=2147483648;"}, Key::TitelX, 1000000, true},
+        NumberCase{"smallest int as y", {"Titel.y=-2147483648;"}, Key::TitelY, 1000000, true},
+        NumberCase{"smallest int as distance",
+                   {"SeiteHoehe=-2147483648;"},
+                   Key::SeiteHoehe,
+                   1000000,
+                   true},
+        NumberCase{
+            "beyond long long reads 0", {"Titel.x=-99999999999999999999;"}, Key::TitelX, 0, true}),
     [](const ::testing::TestParamInfo<NumberCase>& info) {
         return "case" + std::to_string(info.index);
     });
@@ -128,6 +138,17 @@ TEST(FormFileFonts, StyleFlagsAndOtherFaces) {
     EXPECT_EQ(carry.weight(), QFont::Normal);
     EXPECT_TRUE(carry.strikeOut());
     EXPECT_EQ(QFontInfo(carry).family(), "Liberation Mono");
+}
+
+TEST(FormFileFonts, ExtremeSizesStayWithinAPage) {
+    const FormFile form = FormFile::parse(
+        {"SchriftartPosition=2000000000,2000000000,0,0,400,0,0,0,Arial;",
+         "SchriftartEndsumme=-2147483648,-2147483648,0,0,-2147483648,0,0,0,Arial;"});
+    const QFont large = form.font(Font::Position).toFont();
+    EXPECT_EQ(large.pixelSize(), 2970);
+    EXPECT_GE(large.stretch(), 1);
+    EXPECT_LE(large.stretch(), 4000);
+    EXPECT_EQ(form.font(Font::Endsumme).toFont().pixelSize(), 2970);
 }
 
 TEST(FormFileFonts, AbsentFontIsTheFallbackAndKeysAreExact) {
@@ -207,6 +228,17 @@ TEST_F(FormFileReading, MissingFileIsReportedOnceUntilAReadSucceeds) {
     EXPECT_FALSE(reader.read(header));
     EXPECT_EQ(reader.form().value(Key::KopfX), -1);
     EXPECT_EQ(prompts.messages(), (QStringList{message, message}));
+}
+
+TEST_F(FormFileReading, AFileThatIsNoTextIsNoFormFile) {
+    config.setFormular(FormKey::RechnungAlternativ, QStringLiteral("logo.png"));
+    ws.writeFile(QStringLiteral("logo.png"), QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    FormFileReader reader(config, prompts);
+    EXPECT_FALSE(reader.read(DocumentHeader()));
+    EXPECT_EQ(prompts.messages(),
+              QStringList{QStringLiteral("Die Datei %1 ist keine Formatierungsdatei (sie enthält "
+                                         "keinen Text).")
+                              .arg(ws.path(QStringLiteral("logo.png")))});
 }
 
 TEST_F(FormFileReading, UnnamedFileIsMissing) {

@@ -123,17 +123,22 @@ TEST_F(PageLayoutTest, EmptyDocumentGetsNoPagesAndNoBreaks) {
     EXPECT_TRUE(prompts.shown().isEmpty());
 }
 
+// The first row is never preceded by a break; taller than a page, it is
+// reported as any other row is.
 TEST_F(PageLayoutTest, FirstRowIsNeverPrecededByABreak) {
     doc.appendRow(textRow(1, 200));  // taller than any page
     layouter.layout(doc);
     EXPECT_EQ(types(), QStringList{"T"});
     EXPECT_EQ(pageFields(), QStringList{"1"});
+    EXPECT_EQ(prompts.messages(), QStringList{kTooTall});
 
-    doc.appendRow(textRow(2, 1));
+    prompts.clear();
+    doc.rows.first() = textRow(1, 1);
+    doc.appendRow(textRow(2, 300));
     layouter.layout(doc);
     EXPECT_EQ(types(), (QStringList{"T", "A", "T"}));
     EXPECT_EQ(pageFields(), (QStringList{"1", "1", "2"}));
-    EXPECT_TRUE(prompts.shown().isEmpty());
+    EXPECT_EQ(prompts.messages(), QStringList{kTooTall});
 }
 
 TEST_F(PageLayoutTest, RowsMoveWholeToTheNextPage) {

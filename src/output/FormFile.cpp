@@ -119,6 +119,16 @@ static_assert(std::size(kFontKeys) == static_cast<size_t>(FormFile::Font::Count)
 
 constexpr int kDefaultFontHeight = 35;
 
+// Numbers of a form file are kept within what paper can have (100 m in
+// tenths of a millimetre), so no later sum or negation overflows.
+constexpr long long kLargestNumber = 1000000;
+// Characters are at most a page high.
+constexpr int kLargestFontHeight = 2970;
+
+int boundedNumber(const QString& text) {
+    return static_cast<int>(std::clamp(NumberText::readInt(text), -kLargestNumber, kLargestNumber));
+}
+
 // The text after "key=" when the line starts with it.
 std::optional<QString> valueOf(const QString& line, const char* key) {
     const QLatin1String name(key);
@@ -132,6 +142,19 @@ std::optional<QString> valueOf(const QString& line, const char* key) {
 QString beforeSemicolon(const QString& value) {
     const qsizetype semicolon = value.indexOf(u';');
     return semicolon < 0 ? QString() : value.left(semicolon);
+}
+
+// A form file is text: control characters other than a tab, a form feed or
+// the end-of-file mark of old editors show a file of another kind.
+bool looksLikeText(const QStringList& lines) {
+    for (const QString& line : lines) {
+        for (QChar c : line) {
+            if (c.unicode() < 0x20 && c != u'\t' && c != u'\f' && c.unicode() != 0x1A) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -148,11 +171,11 @@ FormFont FormFont::parse(const QString& description) {
         const qsizetype comma = description.indexOf(u',', pos);
         if (comma < 0) {
             // A cut-short description: what is there counts, no face.
-            *number = static_cast<int>(NumberText::readInt(description.mid(pos)));
+            *number = boundedNumber(description.mid(pos));
             pos = description.size();
             break;
         }
-        *number = static_cast<int>(NumberText::readInt(description.mid(pos, comma - pos)));
+        *number = boundedNumber(description.mid(pos, comma - pos));
         pos = comma + 1;
     }
     described.face = description.mid(pos).trimmed();
@@ -176,7 +199,8 @@ const FormFont& FormFont::fallback() {
 
 QFont FormFont::toFont() const {
     QFont font(face.isEmpty() ? QStringLiteral("Arial") : face);
-    font.setPixelSize(height == 0 ? kDefaultFontHeight : std::abs(height));
+    font.setPixelSize(height == 0 ? kDefaultFontHeight
+                                  : std::min(std::abs(height), kLargestFontHeight));
     font.setWeight(weight <= 0 ? QFont::Normal
                                : static_cast<QFont::Weight>(std::clamp(weight, 1, 1000)));
     font.setItalic(italic != 0);
@@ -227,7 +251,7 @@ bool FormFile::takeNumeric(const QString& line) {
         if (!rest) {
             continue;
         }
-        const int number = static_cast<int>(NumberText::readInt(beforeSemicolon(*rest)));
+        const int number = boundedNumber(beforeSemicolon(*rest));
         switch (kNumericKeys[i].kind) {
             case Kind::Y:
                 values_[i] = -number;
@@ -349,6 +373,17 @@ bool FormFileReader::read(const DocumentHeader& header) {
     std::optional<QStringList> lines;
     if (!file.isEmpty() && QFileInfo(file).isFile()) {
         lines = TextFile::readLines(file);
+    }
+    if (lines && !looksLikeText(*lines)) {
+        // A picture or a program named by mistake would print as an empty page.
+        if (!missingReported_) {
+            missingReported_ = true;
+            prompts_.message(
+                QStringLiteral("Die Datei %1 ist keine Formatierungsdatei (sie enthält keinen "
+                               "Text).")
+                    .arg(file));
+        }
+        return false;
     }
     if (!lines) {
         if (!missingReported_) {

@@ -88,7 +88,7 @@ void FormPageLayouter::layout(CQuabexDoc& doc) {
                     measure.startPage();
                     next = below(row, nextPageTop);
                 }
-                if (next > limit && !laidOut.isEmpty()) {
+                if (next > limit) {
                     rowTooTall = true;
                 }
             }
