@@ -60,6 +60,23 @@ TEST(DocumentJson, Errors) {
         {R"({"rows": [["", "P", "", "", "", "", "", "", "", "", "", "", "", "", "", "zu viel"]]})",
          "höchstens 15"},
         {R"({"rows": ["P"]})", "keine Liste"},
+        // A value of the wrong kind is named by its key.
+        {R"({"header": 5})", "Der Schlüssel \"header\" muss ein Objekt sein."},
+        {R"({"header": {"Datum": 20100315}})", "Der Schlüssel \"Datum\" muss ein Datum"},
+        {R"({"header": {"Kunde": ["Huber"]}})", "Der Schlüssel \"Kunde\" muss ein Text sein."},
+        {R"({"header": {"Index_Kunde": "vier"}})", "\"Index_Kunde\" muss eine ganze Zahl sein."},
+        {R"({"header": {"WW": "ja"}})", "\"WW\" muss true oder false sein."},
+        {R"({"header": {"Kundenblock": "Huber"}})", "\"Kundenblock\" muss ein Objekt sein."},
+        {R"({"header": {"Dokumenttyp": 1}})", "\"Dokumenttyp\" muss ein Text sein."},
+        {R"({"rows": {"P": 1}})", "\"rows\" muss eine Liste von Zeilen sein."},
+        {R"({"rows": [["", "P", ["01"]]]})", "Zeile 1, Zelle 2: eine Zelle muss ein Text"},
+        // A number no document can hold.
+        {R"({"rows": [["", "P", "", "1e308"]]})", "Zeile 1, Zelle 3: \"1e308\" ist keine Zahl"},
+        {R"({"rows": [["", "T"], ["", "P", "", "", "", "", "", "", "", -2e12]]})",
+         "Zeile 2, Zelle 9"},
+        // Where the parser stopped, as a reader counts.
+        {"{\"header\": {\n  \"Kunde\": \"Huber\",\n  \"WW\" true}}",
+         "kein gültiges JSON (Zeile 3, Spalte 9): nach einem Schlüssel fehlt \":\""},
     };
     for (const auto& c : cases) {
         CQuabexDoc doc;

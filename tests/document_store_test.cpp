@@ -401,6 +401,30 @@ TEST_F(DocumentStoreTest, SaveXmlAndPdfAreConfirmed) {
     EXPECT_TRUE(prompts.notices().isEmpty());
 }
 
+// A stored number no document can hold (from another program, or damaged)
+// loads as 0.00, and one message names its rows.
+TEST_F(DocumentStoreTest, StoredNumbersNoDocumentCanHoldLoadAsZero) {
+    CQuabexDoc doc = invoice(
+        {position(
+             {.lohn = "10.00", .sonstiges = "5.00", .einheitspreis = "15.00", .gesamt = "15.00"}),
+         total("1.00"), subtotal(), total("2.00"), finalSum()});
+    save(doc);
+    {
+        DbConnection c(config.databasePath());
+        c.exec(QStringLiteral("UPDATE Positionen SET Lohn = 1e308 WHERE Gesamtpreis = 15"));
+        c.exec(QStringLiteral("UPDATE Positionen SET Anzahl = 5e12 WHERE Gesamtpreis = 2"));
+    }
+    prompts.clear();
+    const CQuabexDoc loaded = load(doc.header.index);
+    EXPECT_EQ(loaded.cell(0, Col::Lohn), QStringLiteral("0.00"));
+    EXPECT_EQ(loaded.cell(0, Col::Sonstiges), QStringLiteral("5.00"));
+    EXPECT_EQ(loaded.cell(3, Col::Anzahl), QStringLiteral("0.000"));
+    EXPECT_EQ(prompts.messages(),
+              QStringList{QStringLiteral("In den Zeilen 1, 4 standen Zahlen, die kein Dokument "
+                                         "halten kann. Sie werden als 0.00 gezeigt; bitte prüfen "
+                                         "Sie die Zeilen, bevor Sie speichern.")});
+}
+
 TEST_F(DocumentStoreTest, ClientNumbersStoredFromSpezialinfo1) {
     const struct {
         const char* text;

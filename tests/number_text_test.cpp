@@ -34,6 +34,18 @@ TEST(NumberText, ReadTakesTheLeadingNumber) {
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(NumberText::read(QString::fromLatin1(c.text)), c.expected) << c.text;
     }
+    // A number no document can hold counts as none, and is recognised as such.
+    const struct {
+        const char* text;
+        double read;
+        bool outOfRange;
+    } limits[] = {{"1e12", 1e12, false}, {"-1e12", -1e12, false}, {"1.5e12", 0.0, true},
+                  {"1e308", 0.0, true},  {"1e400", 0.0, true},    {"-1e999 Stk", 0.0, true},
+                  {"abc", 0.0, false}};
+    for (const auto& l : limits) {
+        EXPECT_DOUBLE_EQ(NumberText::read(QString::fromLatin1(l.text)), l.read) << l.text;
+        EXPECT_EQ(NumberText::isOutOfRange(QString::fromLatin1(l.text)), l.outOfRange) << l.text;
+    }
     EXPECT_EQ(NumberText::readInt(QStringLiteral("12/3/T")), 12);
     EXPECT_EQ(NumberText::readInt(QStringLiteral(" -7x")), -7);
     EXPECT_EQ(NumberText::readInt(QStringLiteral("x7")), 0);

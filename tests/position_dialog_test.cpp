@@ -113,9 +113,11 @@ TEST_F(PositionDialogTest, LeavingANumberFieldRecalculatesAndShowsTheShortestFor
 }
 
 TEST_F(PositionDialogTest, ANumberFieldThatIsNoNumberIsRefusedAndNothingChanges) {
+    // Numbers no document can hold count as none.
     const QString bad[] = {QStringLiteral("abc"),   QString(),
                            QStringLiteral("12a"),   QStringLiteral("1.2.3"),
-                           QStringLiteral("1,2,3"), QStringLiteral("inf")};
+                           QStringLiteral("1,2,3"), QStringLiteral("inf"),
+                           QStringLiteral("1e308"), QStringLiteral("-2e12")};
     const std::pair<PositionNumberField, QString PositionTexts::*> fields[] = {
         {PositionNumberField::Anzahl, &PositionTexts::anzahl},
         {PositionNumberField::Lohn, &PositionTexts::lohn},

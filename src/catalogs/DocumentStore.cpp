@@ -218,38 +218,46 @@ WriteOutcome write(const QString& databasePath, CQuabexDoc& doc, bool overwrite,
 
 namespace {
 
-QString rowMoney(const QSqlRecord& r, const char* column) {
-    return format(r.value(QLatin1String(column)).toDouble(), 2);
+// A stored number of a row. One that no document can hold (written by
+// another program, or damaged) counts 0 and marks the row.
+double storedNumber(const QSqlRecord& r, const char* column, bool& unreadable) {
+    const double value = r.value(QLatin1String(column)).toDouble();
+    if (!std::isfinite(value) || std::abs(value) > NumberText::kLargest) {
+        unreadable = true;
+        return 0.0;
+    }
+    return value;
 }
 
-Row loadedRow(const QSqlRecord& r, bool clientReference, const KdGt& kdGt) {
+Row loadedRow(const QSqlRecord& r, bool clientReference, const KdGt& kdGt, bool& unreadable) {
     Row row;
     const QString type = r.value(QStringLiteral("Positionstyp")).toString();
     row.set(Col::Typ, type);
     row.set(Col::Pos, r.value(QStringLiteral("Positionsbezeichnung")).toString());
     row.set(Col::Text, r.value(QStringLiteral("Positionstext")).toString());
-    const float quantity = r.value(QStringLiteral("Anzahl")).toFloat();
+    const auto number = [&](const char* column) { return storedNumber(r, column, unreadable); };
+    const float quantity = static_cast<float>(number("Anzahl"));
     if (type == RowType::Position) {
+        const double wage = number("Lohn");
+        const double other = number("Sonstiges");
+        const double unitPrice = number("Einheitspreis");
         row.set(Col::Anzahl, format(quantity, 3));
         row.set(Col::Einheit, r.value(QStringLiteral("Einheit")).toString());
-        row.set(Col::Lohn, rowMoney(r, "Lohn"));
-        row.set(Col::Sonstiges, rowMoney(r, "Sonstiges"));
-        row.set(Col::EHPreis, rowMoney(r, "Einheitspreis"));
-        row.set(Col::Gesamt, rowMoney(r, "Gesamtpreis"));
+        row.set(Col::Lohn, format(wage, 2));
+        row.set(Col::Sonstiges, format(other, 2));
+        row.set(Col::EHPreis, format(unitPrice, 2));
+        row.set(Col::Gesamt, format(number("Gesamtpreis"), 2));
         for (const auto& [column, name] : {std::pair{Col::RabattLohn, "Abschlag_Lohn"},
                                            std::pair{Col::RabattSonstiges, "Abschlag_Sonstiges"}}) {
-            const QVariant value = r.value(QLatin1String(name));
-            if (!value.isNull()) {
-                row.set(column, format(value.toDouble() * 100.0, 2));
+            if (!r.value(QLatin1String(name)).isNull()) {
+                row.set(column, format(number(name) * 100.0, 2));
             }
         }
         row.set(Col::Rabattgruppe, r.value(QStringLiteral("Rabattgruppe")).toString());
         if (clientReference) {
             row.set(Col::KDNummer, ClientReference::text(kdGt));
         }
-        if (r.value(QStringLiteral("Lohn")).toDouble() == 0.0 &&
-            r.value(QStringLiteral("Sonstiges")).toDouble() == 0.0 &&
-            r.value(QStringLiteral("Einheitspreis")).toDouble() != 0.0) {
+        if (wage == 0.0 && other == 0.0 && unitPrice != 0.0) {
             row.set(Col::Lohn, kDash);
             row.set(Col::Sonstiges, kDash);
         }
@@ -311,7 +319,7 @@ std::optional<qint64> nextRunningNumber(DbConnection& c, const QString& type, in
     return static_cast<qint64>(std::max(*highest, -largest)) + 1;
 }
 
-bool read(const QString& databasePath, int index, CQuabexDoc& doc) {
+bool read(const QString& databasePath, int index, CQuabexDoc& doc, QList<int>* unreadableRows) {
     DbConnection c(databasePath);
     QSqlQuery q = c.exec(QStringLiteral("SELECT * FROM Dokumente WHERE \"Index\" = ?"), {index});
     doc.rows.clear();
@@ -363,8 +371,13 @@ bool read(const QString& databasePath, int index, CQuabexDoc& doc) {
     QSqlQuery p = c.exec(
         QStringLiteral("SELECT * FROM Positionen WHERE Index_Dokumente = ? ORDER BY \"Index\""),
         {index});
+    QList<int> unreadableStored;  // by their place among the stored rows
     while (p.next()) {
-        doc.rows.append(loadedRow(p.record(), clientReference, kdGt));
+        bool unreadable = false;
+        doc.rows.append(loadedRow(p.record(), clientReference, kdGt, unreadable));
+        if (unreadable) {
+            unreadableStored.append(doc.rowCount() - 1);
+        }
     }
     // The structural rows stand at the places of their letters.
     for (int i = 0; i < letters.size(); ++i) {
@@ -374,6 +387,21 @@ bool read(const QString& databasePath, int index, CQuabexDoc& doc) {
             Row row = Row::structural(QLatin1String("?"));
             row.set(Col::Typ, QString(letter));
             doc.insertRow(i, row);
+        }
+    }
+    if (unreadableRows) {
+        // Numbered as the list shows them, structural rows included.
+        unreadableRows->clear();
+        int stored = 0;
+        for (int r = 0; r < doc.rowCount(); ++r) {
+            const QString& type = doc.rows.at(r).type();
+            if (type == RowType::Position || type == RowType::Text ||
+                type == RowType::Preisnachlass) {
+                if (unreadableStored.contains(stored)) {
+                    unreadableRows->append(r + 1);
+                }
+                ++stored;
+            }
         }
     }
     return true;

@@ -35,8 +35,11 @@ WriteOutcome write(const QString& databasePath, CQuabexDoc& doc, bool overwrite,
 // Reads the stored document with this Index: header, customer block and
 // rows, the structural rows at the places their letters give. The rows and
 // the selection are emptied first; false when the document does not exist
-// (the header then stays as it was).
-bool read(const QString& databasePath, int index, CQuabexDoc& doc);
+// (the header then stays as it was). A stored number that no document can
+// hold (beyond ±10¹², or not finite) reads as 0; unreadableRows gets the
+// numbers of those rows, 1 for the first row of the list.
+bool read(const QString& databasePath, int index, CQuabexDoc& doc,
+          QList<int>* unreadableRows = nullptr);
 
 // Whether a document with this Index is stored.
 bool exists(const QString& databasePath, int index);

@@ -46,7 +46,7 @@ QString text(int value) {
 std::optional<double> read(const QString& text) {
     bool ok = false;
     const double value = NumberText::commaToPoint(text).trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value)) {
+    if (!ok || !std::isfinite(value) || std::abs(value) > NumberText::kLargest) {
         return std::nullopt;
     }
     return value;

@@ -1,6 +1,9 @@
 #include "common/NumberText.h"
 
 #include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
 #include <string>
 
 namespace NumberText {
@@ -81,7 +84,10 @@ static std::string latin1(const QString& text) {
     return bytes;
 }
 
-double read(const QString& text) {
+namespace {
+
+// The leading number of the text as written, beyond ±kLargest included.
+std::optional<double> leadingNumber(const QString& text) {
     const std::string s = latin1(text);
     size_t pos = 0;
     while (pos < s.size() && isBlank(s[pos])) {
@@ -89,7 +95,7 @@ double read(const QString& text) {
     }
     const size_t len = numberLength(s, pos, true);
     if (len == 0) {
-        return 0.0;
+        return std::nullopt;
     }
     size_t start = pos;
     if (s[start] == '+') {
@@ -97,10 +103,29 @@ double read(const QString& text) {
     }
     double value = 0.0;
     const auto result = std::from_chars(s.data() + start, s.data() + pos + len, value);
+    if (result.ec == std::errc::result_out_of_range) {
+        return std::numeric_limits<double>::infinity();
+    }
     if (result.ec != std::errc()) {
-        return 0.0;
+        return std::nullopt;
     }
     return value;
+}
+
+bool inRange(double value) {
+    return std::isfinite(value) && std::abs(value) <= kLargest;
+}
+
+}  // namespace
+
+double read(const QString& text) {
+    const std::optional<double> value = leadingNumber(text);
+    return value && inRange(*value) ? *value : 0.0;
+}
+
+bool isOutOfRange(const QString& text) {
+    const std::optional<double> value = leadingNumber(text);
+    return value && !inRange(*value);
 }
 
 long long readInt(const QString& text) {

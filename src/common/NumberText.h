@@ -13,10 +13,18 @@ QString format(double value, int decimals);
 // Integers in plain decimal.
 QString formatInt(long long value);
 
+// No amount, quantity or rate of a document comes near this; a number beyond
+// it (a cell "1e308") can only be a mistake, and counts as no number.
+constexpr double kLargest = 1e12;
+
 // The leading decimal number of the text, like C's atof but independent of
 // the locale: leading blanks are skipped, an optional sign, digits, a point,
-// digits and an exponent are taken. "-" and text that is not a number give 0.
+// digits and an exponent are taken. "-", text that is not a number and a
+// number beyond ±kLargest give 0.
 double read(const QString& text);
+
+// Whether the text begins with a number that read() refuses for its size.
+bool isOutOfRange(const QString& text);
 
 // The leading decimal integer of the text, like C's atoi.
 long long readInt(const QString& text);

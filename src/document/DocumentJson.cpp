@@ -3,8 +3,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 
 #include "app/ConfigStore.h"
+#include "common/NumberText.h"
 #include "document/CQuabexDoc.h"
 #include "document/DocumentType.h"
 #include "document/PeriodOfExecution.h"
@@ -24,20 +26,49 @@ QString textOf(const QJsonValue& value) {
     return value.toString();
 }
 
-void readText(const QJsonObject& object, const char* key, QString& target) {
-    const QJsonValue value = object.value(QLatin1String(key));
-    if (!value.isUndefined() && !value.isNull()) {
-        target = textOf(value);
+// A value of the wrong kind stops the reading with a message naming its key.
+struct WrongType {
+    QString text;
+};
+
+// A value that cannot be taken stops the reading with its message.
+struct Refused {
+    QString text;
+};
+
+void readInto(const QJsonObject& root, CQuabexDoc& doc, const ConfigStore& config);
+
+[[noreturn]] void wrongType(const QString& key, const char* expected) {
+    throw WrongType{
+        QStringLiteral("Der Schlüssel \"%1\" muss %2 sein.").arg(key, QString::fromUtf8(expected))};
+}
+
+void readText(const QJsonObject& object, const QString& key, QString& target) {
+    const QJsonValue value = object.value(key);
+    if (value.isUndefined() || value.isNull()) {
+        return;
     }
+    if (value.isArray() || value.isObject()) {
+        wrongType(key, "ein Text");
+    }
+    target = textOf(value);
+}
+
+void readText(const QJsonObject& object, const char* key, QString& target) {
+    readText(object, QLatin1String(key), target);
 }
 
 void readInt(const QJsonObject& object, const char* key, int& target) {
     const QJsonValue value = object.value(QLatin1String(key));
-    if (value.isDouble()) {
-        target = value.toInt();
-    } else if (value.isString()) {
-        target = value.toString().toInt();
+    if (value.isUndefined() || value.isNull()) {
+        return;
     }
+    bool ok = value.isDouble();
+    const double number = ok ? value.toDouble() : value.toString().toDouble(&ok);
+    if (!ok || number != std::floor(number) || std::abs(number) > 2147483647.0) {
+        wrongType(QLatin1String(key), "eine ganze Zahl");
+    }
+    target = static_cast<int>(number);
 }
 
 void readBool(const QJsonObject& object, const char* key, bool& target) {
@@ -46,6 +77,83 @@ void readBool(const QJsonObject& object, const char* key, bool& target) {
         target = value.toBool();
     } else if (value.isDouble()) {
         target = value.toDouble() != 0.0;
+    } else if (!value.isUndefined() && !value.isNull()) {
+        wrongType(QLatin1String(key), "true oder false");
+    }
+}
+
+// An object under the key; an empty one when the key is absent.
+QJsonObject objectAt(const QJsonObject& object, const QString& key) {
+    const QJsonValue value = object.value(key);
+    if (!value.isUndefined() && !value.isNull() && !value.isObject()) {
+        wrongType(key, "ein Objekt");
+    }
+    return value.toObject();
+}
+
+// Where in the text the parser stopped, as a reader counts: line and column.
+QString position(const QByteArray& json, int offset) {
+    int line = 1;
+    int column = 1;
+    for (int i = 0; i < offset && i < json.size(); ++i) {
+        if (json.at(i) == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return QStringLiteral("Zeile %1, Spalte %2").arg(line).arg(column);
+}
+
+QString parseProblem(QJsonParseError::ParseError error) {
+    switch (error) {
+        case QJsonParseError::UnterminatedObject:
+            return QStringLiteral("ein Objekt ist nicht mit \"}\" geschlossen");
+        case QJsonParseError::MissingNameSeparator:
+            return QStringLiteral("nach einem Schlüssel fehlt \":\"");
+        case QJsonParseError::UnterminatedArray:
+            return QStringLiteral("eine Liste ist nicht mit \"]\" geschlossen");
+        case QJsonParseError::MissingValueSeparator:
+            return QStringLiteral("zwischen zwei Werten fehlt \",\"");
+        case QJsonParseError::IllegalValue:
+            return QStringLiteral("ein Wert ist ungültig");
+        case QJsonParseError::TerminationByNumber:
+            return QStringLiteral("der Text endet mitten in einer Zahl");
+        case QJsonParseError::IllegalNumber:
+            return QStringLiteral("eine Zahl ist ungültig");
+        case QJsonParseError::IllegalEscapeSequence:
+        case QJsonParseError::IllegalUTF8String:
+            return QStringLiteral("ein Text enthält ungültige Zeichen");
+        case QJsonParseError::UnterminatedString:
+            return QStringLiteral("ein Text ist nicht mit \" geschlossen");
+        case QJsonParseError::MissingObject:
+            return QStringLiteral("es fehlt ein Objekt");
+        case QJsonParseError::DeepNesting:
+            return QStringLiteral("die Verschachtelung ist zu tief");
+        case QJsonParseError::DocumentTooLarge:
+            return QStringLiteral("die Datei ist zu groß");
+        case QJsonParseError::GarbageAtEnd:
+            return QStringLiteral("nach dem Ende folgt noch Text");
+        default:
+            return QStringLiteral("der Text ist kein JSON");
+    }
+}
+
+// The cells that hold numbers; a number beyond what a document can hold
+// there is refused.
+bool isNumberColumn(int column) {
+    switch (column) {
+        case Col::Anzahl:
+        case Col::Lohn:
+        case Col::Sonstiges:
+        case Col::EHPreis:
+        case Col::Gesamt:
+        case Col::RabattLohn:
+        case Col::RabattSonstiges:
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -112,38 +220,55 @@ QString read(const QByteArray& json, CQuabexDoc& doc, const ConfigStore& config)
     QJsonParseError parseError;
     const QJsonDocument parsed = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
-        return QStringLiteral("Die Datei ist kein gültiges JSON (Zeichen %1): %2")
-            .arg(parseError.offset)
-            .arg(parseError.errorString());
+        return QStringLiteral("Die Datei ist kein gültiges JSON (%1): %2.")
+            .arg(position(json, parseError.offset), parseProblem(parseError.error));
     }
     if (!parsed.isObject()) {
         return QStringLiteral("Die Datei enthält kein JSON-Objekt mit \"header\" und \"rows\".");
     }
     const QJsonObject root = parsed.object();
+    try {
+        readInto(root, doc, config);
+    } catch (const WrongType& wrong) {
+        return wrong.text;
+    } catch (const Refused& refused) {
+        return refused.text;
+    }
+    return QString();
+}
 
+namespace {
+
+void readInto(const QJsonObject& root, CQuabexDoc& doc, const ConfigStore& config) {
     doc = CQuabexDoc();
     DocumentType::initializeNew(doc, config);
     DocumentHeader& h = doc.header;
-    const QJsonObject header = root.value(QStringLiteral("header")).toObject();
+    const QJsonObject header = objectAt(root, QStringLiteral("header"));
 
     const QJsonValue type = header.value(QStringLiteral("Dokumenttyp"));
     if (!type.isUndefined()) {
+        if (!type.isString()) {
+            wrongType(QStringLiteral("Dokumenttyp"), "ein Text");
+        }
         const QString typeText = type.toString();
         if (typeText != QLatin1String("Rechnung") && typeText != QLatin1String("Anbot")) {
-            return QStringLiteral(
-                       "Unbekannter Dokumenttyp \"%1\" (erlaubt: \"Rechnung\", \"Anbot\").")
-                .arg(typeText);
+            throw Refused{
+                QStringLiteral("Unbekannter Dokumenttyp \"%1\" (erlaubt: \"Rechnung\", \"Anbot\").")
+                    .arg(typeText)};
         }
         h.rechnung = typeText == QLatin1String("Rechnung");
         h.anbot = !h.rechnung;
         DocumentType::applyDocumentType(doc);
     }
     const QJsonValue date = header.value(QStringLiteral("Datum"));
+    if (!date.isUndefined() && !date.isNull() && !date.isString()) {
+        wrongType(QStringLiteral("Datum"), "ein Datum als Text (JJJJ-MM-TT)");
+    }
     if (date.isString()) {
         h.datum = QDate::fromString(date.toString(), Qt::ISODate);
         if (!h.datum.isValid()) {
-            return QStringLiteral("Das Datum \"%1\" ist kein gültiges Datum (JJJJ-MM-TT).")
-                .arg(date.toString());
+            throw Refused{QStringLiteral("Das Datum \"%1\" ist kein gültiges Datum (JJJJ-MM-TT).")
+                              .arg(date.toString())};
         }
     }
     for (const TextField& f : kTextFields) {
@@ -160,34 +285,54 @@ QString read(const QByteArray& json, CQuabexDoc& doc, const ConfigStore& config)
                  h.spezialinfo[static_cast<size_t>(i)]);
     }
     if (header.contains(QStringLiteral("Ausfuehrungszeitraum"))) {
-        h.ausfuehrungszeitraum = textOf(header.value(QStringLiteral("Ausfuehrungszeitraum")));
+        readText(header, "Ausfuehrungszeitraum", h.ausfuehrungszeitraum);
         h.zeitraum = PeriodOfExecution::parse(h.ausfuehrungszeitraum);
     }
-    const QJsonObject block = header.value(QStringLiteral("Kundenblock")).toObject();
+    const QJsonObject block = objectAt(header, QStringLiteral("Kundenblock"));
     for (const CustomerField& f : kCustomerFields) {
         readText(block, f.key, doc.customer.*f.member);
     }
 
-    const QJsonArray rows = root.value(QStringLiteral("rows")).toArray();
+    const QJsonValue rowsValue = root.value(QStringLiteral("rows"));
+    if (!rowsValue.isUndefined() && !rowsValue.isNull() && !rowsValue.isArray()) {
+        wrongType(QStringLiteral("rows"), "eine Liste von Zeilen");
+    }
+    const QJsonArray rows = rowsValue.toArray();
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (!rows.at(i).isArray()) {
-            return QStringLiteral("Zeile %1 ist keine Liste von Zellen.").arg(i + 1);
+            throw Refused{QStringLiteral("Zeile %1 ist keine Liste von Zellen.").arg(i + 1)};
         }
         const QJsonArray cells = rows.at(i).toArray();
         if (cells.size() > Col::Count) {
-            return QStringLiteral("Zeile %1 hat %2 Zellen, erlaubt sind höchstens %3.")
-                .arg(i + 1)
-                .arg(cells.size())
-                .arg(static_cast<int>(Col::Count));
+            throw Refused{QStringLiteral("Zeile %1 hat %2 Zellen, erlaubt sind höchstens %3.")
+                              .arg(i + 1)
+                              .arg(cells.size())
+                              .arg(static_cast<int>(Col::Count))};
         }
         Row row;
         for (qsizetype c = 0; c < cells.size(); ++c) {
-            row.set(static_cast<int>(c), textOf(cells.at(c)));
+            const QJsonValue cell = cells.at(c);
+            if (cell.isArray() || cell.isObject()) {
+                throw Refused{QStringLiteral("Zeile %1, Zelle %2: eine Zelle muss ein Text oder "
+                                             "eine Zahl sein.")
+                                  .arg(i + 1)
+                                  .arg(c)};
+            }
+            const QString text = textOf(cell);
+            if (isNumberColumn(static_cast<int>(c)) && NumberText::isOutOfRange(text)) {
+                throw Refused{QStringLiteral("Zeile %1, Zelle %2: \"%3\" ist keine Zahl, die "
+                                             "ein Dokument halten kann (höchstens %4).")
+                                  .arg(i + 1)
+                                  .arg(c)
+                                  .arg(text, QStringLiteral("1000000000000"))};
+            }
+            row.set(static_cast<int>(c), text);
         }
         doc.rows.append(row);
     }
-    return QString();
 }
+
+}  // namespace
 
 QByteArray write(const CQuabexDoc& doc) {
     const DocumentHeader& h = doc.header;

@@ -118,7 +118,23 @@ DocumentController::SaveResult DocumentController::save() {
 }
 
 void DocumentController::load(int index) {
-    DocumentStore::read(config_.databasePath(), index, doc_);
+    QList<int> unreadable;
+    DocumentStore::read(config_.databasePath(), index, doc_, &unreadable);
+    if (!unreadable.isEmpty()) {
+        QStringList numbers;
+        for (int row : unreadable) {
+            numbers.append(QString::number(row));
+        }
+        prompts_.message(
+            (numbers.size() == 1
+                 ? QStringLiteral("In Zeile %1 stand eine Zahl, die kein Dokument halten kann. Sie "
+                                  "wird als 0.00 gezeigt; bitte prüfen Sie die Zeile, bevor Sie "
+                                  "speichern.")
+                 : QStringLiteral("In den Zeilen %1 standen Zahlen, die kein Dokument halten "
+                                  "kann. Sie werden als 0.00 gezeigt; bitte prüfen Sie die "
+                                  "Zeilen, bevor Sie speichern."))
+                .arg(numbers.join(QStringLiteral(", "))));
+    }
     // The calculation places the client rows, lays out the pages and sums up in
     // one run; a second run would give the same rows.
     editor_.recalculate();
