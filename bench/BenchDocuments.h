@@ -17,15 +17,9 @@
 
 namespace BenchDocuments {
 
-// Says Yes to every question and keeps quiet.
-class SilentPrompts : public UserPrompts {
-  public:
-    void message(const QString&) override {}
-    bool askYesNo(const QString&) override { return true; }
-    Answer askYesNoCancel(const QString&) override { return Answer::Yes; }
-    int askThreeWay(const QString&, const QString&, const QString&, const QString&) override {
-        return 1;
-    }
+// Says Yes to every question, overwrites, and keeps quiet.
+struct SilentPrompts : FixedPrompts {
+    SilentPrompts() : FixedPrompts(true, Answer::Yes, 1) {}
 };
 
 // A workspace with the settings, the sample form files and a database with

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <functional>
 
 #include "app/ConfigStore.h"
 #include "db/DbConnection.h"
@@ -32,16 +34,99 @@ TEST(Cli, ConfigPrintsTheStoreAsTheProgramUsesIt) {
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
 }
 
-TEST(Cli, ConfigCreatesAMissingKonfigWithTheMessageOnStderr) {
+// A mistyped --home finds no workspace: no command but init creates one.
+// In a workspace without Konfig.txt and database, the commands that only
+// read leave it so.
+TEST(Cli, CommandsThatOnlyReadCreateNothing) {
     TempWorkspace ws;
-    const CliResult r =
-        runCli({QStringLiteral("--home"), ws.workspace().folder(), QStringLiteral("config")});
-    EXPECT_EQ(r.exitCode, 0);
-    EXPECT_TRUE(
-        r.err.contains(QStringLiteral("Konfigfile wurde nicht gefunden und daher neu erstellt.")));
-    EXPECT_TRUE(r.err.contains(QStringLiteral("Formulare.txt konnte nicht gefunden werden!")));
-    EXPECT_TRUE(r.out.contains(QStringLiteral("MWST=20\n")));
+    ws.writeFile(QStringLiteral("dokument.json"),
+                 R"({"header": {"Dokumenttyp": "Anbot", "FortlaufendeNummer": "5"}})");
+    const QString json = ws.path(QStringLiteral("dokument.json"));
+    const QString pdf = ws.path(QStringLiteral("aus.pdf"));
+    const QList<QStringList> commands = {
+        {QStringLiteral("config")},
+        {QStringLiteral("check")},
+        {QStringLiteral("list")},
+        {QStringLiteral("show"), QStringLiteral("1")},
+        {QStringLiteral("xml"), QStringLiteral("1")},
+        {QStringLiteral("pdf"), QStringLiteral("1"), pdf},
+        {QStringLiteral("recalc"), json},
+        {QStringLiteral("save"), json},
+        {QStringLiteral("db"), QStringLiteral("migrate")},
+    };
+    const QString mistyped = ws.path(QStringLiteral("vertippt"));
+    for (const QStringList& command : commands) {
+        const CliResult r = runCli(QStringList{QStringLiteral("--home"), mistyped} + command);
+        EXPECT_EQ(r.exitCode, 1) << command.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("existiert nicht")))
+            << command.join(' ').toStdString() << ": " << r.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(mistyped)) << command.join(' ').toStdString();
+    }
+
+    const QString folder = ws.workspace().folder();
+    const QList<std::pair<QStringList, int>> reading = {
+        {{QStringLiteral("config")}, 0},
+        {{QStringLiteral("check")}, 0},
+        {{QStringLiteral("list")}, 0},
+        {{QStringLiteral("show"), QStringLiteral("1")}, 1},
+        {{QStringLiteral("xml"), QStringLiteral("1")}, 1},
+        {{QStringLiteral("pdf"), QStringLiteral("1"), pdf}, 1},
+        {{QStringLiteral("recalc"), json}, 0},
+    };
+    for (const auto& [command, exitCode] : reading) {
+        const CliResult r = runCli(QStringList{QStringLiteral("--home"), folder} + command);
+        EXPECT_EQ(r.exitCode, exitCode) << command.join(' ').toStdString() << r.err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(ws.workspace().konfigFile()))
+            << command.join(' ').toStdString();
+        EXPECT_FALSE(QFileInfo::exists(ws.database())) << command.join(' ').toStdString();
+    }
+    const CliResult config = runCli({QStringLiteral("--home"), folder, QStringLiteral("config")});
+    EXPECT_TRUE(config.err.contains(
+        QStringLiteral("Konfig.txt wurde nicht gefunden; es gelten die Standardwerte.")))
+        << config.err.toStdString();
+    EXPECT_TRUE(config.out.contains(QStringLiteral("MWST=20\n")));
+
+    // Storing creates what it needs, with the message the program gives.
+    const CliResult saved =
+        runCli({QStringLiteral("--home"), folder, QStringLiteral("save"), json});
+    EXPECT_EQ(saved.exitCode, 0) << saved.err.toStdString();
+    EXPECT_TRUE(saved.err.contains(
+        QStringLiteral("Konfigfile wurde nicht gefunden und daher neu erstellt.")));
     EXPECT_TRUE(QFileInfo::exists(ws.workspace().konfigFile()));
+    EXPECT_TRUE(QFileInfo::exists(ws.database()));
+}
+
+// A file without the tables (0 bytes, or a crash during its first creation)
+// gets them from whichever command opens it first.
+TEST(Cli, DatabaseWithoutTablesGetsThemFromTheFirstCommand) {
+    const QList<std::pair<const char*, std::function<void(const QString&)>>> cases = {
+        {"0 bytes",
+         [](const QString& path) {
+             QFile file(path);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+         }},
+        {"tables dropped",
+         [](const QString& path) {
+             DbConnection c(path);
+             for (const QString& table : c.tableNames()) {
+                 if (!table.startsWith(QLatin1String("sqlite_"))) {
+                     c.exec(QStringLiteral("DROP TABLE \"%1\"").arg(table));
+                 }
+             }
+         }},
+    };
+    for (const auto& [name, makeFile] : cases) {
+        TempWorkspace ws;
+        ws.writeFile(QStringLiteral("Konfigurationen/Konfig.txt"), "MWST=20;\r\n");
+        makeFile(ws.database());
+        const QString folder = ws.workspace().folder();
+        const CliResult list = runCli({QStringLiteral("--home"), folder, QStringLiteral("list")});
+        EXPECT_EQ(list.exitCode, 0) << name << ": " << list.err.toStdString();
+        EXPECT_TRUE(list.out.isEmpty()) << name;
+        const CliResult check = runCli({QStringLiteral("--home"), folder, QStringLiteral("check")});
+        EXPECT_EQ(check.exitCode, 0) << name << ": " << check.err.toStdString();
+        EXPECT_TRUE(check.out.contains(QStringLiteral("Schema aktuell"))) << name;
+    }
 }
 
 TEST(Cli, InitDemoThenCheckAndMigrate) {
@@ -97,7 +182,9 @@ TEST(Cli, BrokenDatabaseAndMissingFormFileFailTheCheck) {
     const CliResult check =
         runCli({QStringLiteral("--home"), ws.workspace().folder(), QStringLiteral("check")});
     EXPECT_EQ(check.exitCode, 1);
-    EXPECT_TRUE(check.out.contains(QStringLiteral("fehlt.txt fehlt")));
+    EXPECT_TRUE(check.err.contains(QStringLiteral("FEHLER, ") + ws.path("fehlt.txt") +
+                                   QStringLiteral(" fehlt")))
+        << check.err.toStdString();
     EXPECT_TRUE(check.out.contains(QStringLiteral("2 Problem(e)")));
 
     const CliResult migrate = runCli({QStringLiteral("--home"), ws.workspace().folder(),
@@ -105,6 +192,49 @@ TEST(Cli, BrokenDatabaseAndMissingFormFileFailTheCheck) {
     EXPECT_EQ(migrate.exitCode, 1);
     EXPECT_TRUE(migrate.err.contains(QStringLiteral("not a database")))
         << migrate.err.toStdString();
+}
+
+// A configuration that cannot be read, and a database whose pages are
+// damaged, are problems on stderr; the damaged database also stops list,
+// which says in German what it was reading.
+TEST(Cli, CheckReportsWhatCannotBeRead) {
+    TempWorkspace ws;
+    const QString folder = ws.path(QStringLiteral("firma"));
+    ASSERT_EQ(runCli({QStringLiteral("init"), folder, QStringLiteral("--demo")}).exitCode, 0);
+    const auto check = [&] {
+        return runCli({QStringLiteral("--home"), folder, QStringLiteral("check")});
+    };
+    ASSERT_EQ(check().exitCode, 0);
+
+    const QString konfig = QDir(folder).filePath(QStringLiteral("Konfigurationen/Konfig.txt"));
+    const QString saved = konfig + QStringLiteral(".bak");
+    ASSERT_TRUE(QFile::rename(konfig, saved));
+    ASSERT_TRUE(QDir().mkpath(konfig));
+    CliResult r = check();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Konfiguration: FEHLER, ") + konfig +
+                               QStringLiteral(" kann nicht gelesen werden")))
+        << r.err.toStdString();
+    ASSERT_TRUE(QDir(konfig).removeRecursively());
+    ASSERT_TRUE(QFile::rename(saved, konfig));
+
+    // Every page after the first one overwritten: the file still opens.
+    const QString database = QDir(folder).filePath(QStringLiteral("Kestrovan.sqlite"));
+    {
+        QFile file(database);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_GT(file.size(), 3 * 4096);
+        file.seek(4096);
+        file.write(QByteArray(file.size() - 4096, '\x5a'));
+    }
+    r = check();
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("  FEHLER: "))) << r.err.toStdString();
+    const CliResult list = runCli({QStringLiteral("--home"), folder, QStringLiteral("list")});
+    EXPECT_EQ(list.exitCode, 1);
+    EXPECT_TRUE(list.err.startsWith(
+        QStringLiteral("Die Liste der gespeicherten Dokumente konnte nicht gelesen werden.\n")))
+        << list.err.toStdString();
 }
 
 TEST(Cli, MigrateCreatesAMissingDatabaseAndPrintsItsStatements) {

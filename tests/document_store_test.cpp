@@ -343,7 +343,16 @@ TEST_F(DocumentStoreTest, FailureDuringSaveKeepsTheStoredDocument) {
     doc.rows = {total("99.00"), finalSum()};
     doc.modified = true;
     prompts.answerThreeWay(1);
-    EXPECT_THROW(save(doc), DbError);
+    try {
+        save(doc);
+        ADD_FAILURE() << "the save should fail";
+    } catch (const DbError& error) {
+        // What failed first, then the engine's reason.
+        EXPECT_TRUE(error.text().startsWith(
+            QStringLiteral("Dokument %1 konnte nicht gespeichert werden.\n").arg(doc.header.index)))
+            << error.text().toStdString();
+        EXPECT_TRUE(error.text().contains(QStringLiteral("Platte voll")));
+    }
     EXPECT_TRUE(doc.modified);
     const CQuabexDoc stored = load(doc.header.index);
     EXPECT_EQ(stored.formatierungen(), QStringLiteral("PPS"));
@@ -354,6 +363,25 @@ TEST_F(DocumentStoreTest, FailureDuringSaveKeepsTheStoredDocument) {
     EXPECT_THROW(save(fresh), DbError);
     EXPECT_EQ(fresh.header.index, 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Dokumente")), 1);
+}
+
+// Another program holding the write lock beyond the busy timeout.
+TEST_F(DocumentStoreTest, ALockedDatabaseIsReportedInGerman) {
+    CQuabexDoc doc = invoice({total("10.00"), finalSum()});
+    save(doc);
+    DbConnection other(config.databasePath());
+    Transaction holding(other);
+    CQuabexDoc fresh = invoice({total("20.00"), finalSum()});
+    try {
+        DocumentStore::write(config.databasePath(), fresh, false, false);
+        ADD_FAILURE() << "the save should wait and fail";
+    } catch (const DbError& error) {
+        EXPECT_TRUE(error.text().startsWith(
+            QStringLiteral("Das Dokument konnte nicht gespeichert werden.\nDie Datenbank wird "
+                           "gerade von einem anderen Programm benutzt.")))
+            << error.text().toStdString();
+    }
+    EXPECT_EQ(fresh.header.index, 0);
 }
 
 TEST_F(DocumentStoreTest, MissingDocumentLoadsEmpty) {

@@ -49,9 +49,15 @@ void applyKonfigLines(ConfigStore& store, const QStringList& lines) {
     }
 }
 
-KonfigResult readKonfig(ConfigStore& store, UserPrompts& prompts) {
+KonfigResult readKonfig(ConfigStore& store, UserPrompts& prompts, WhenMissing whenMissing) {
     const Workspace& ws = store.workspace();
     const QString path = ws.konfigFile();
+    if (!QFileInfo::exists(path) && whenMissing == WhenMissing::Leave) {
+        prompts.message(QStringLiteral("Konfigfile %1 wurde nicht gefunden; es gelten die "
+                                       "Standardwerte.")
+                            .arg(QDir::toNativeSeparators(path)));
+        return KonfigResult::Missing;
+    }
     if (!QFileInfo::exists(path)) {
         const QString folderError = ws.ensureConfigFolder();
         QFile file(path);
@@ -73,7 +79,7 @@ KonfigResult readKonfig(ConfigStore& store, UserPrompts& prompts) {
         prompts.message(QStringLiteral("Konfigfile %1 konnte nicht gelesen werden.\n"
                                        "Die Anwendung startet mit den Standardwerten.")
                             .arg(QDir::toNativeSeparators(path)));
-        return KonfigResult::Missing;
+        return KonfigResult::Unreadable;
     }
     applyKonfigLines(store, *lines);
     return KonfigResult::Read;

@@ -10,7 +10,16 @@ class UserPrompts;
 // Reading and writing Konfig.txt and Formulare.txt.
 namespace ConfigFiles {
 
-enum class KonfigResult { Read, Created, Missing };
+enum class KonfigResult {
+    Read,
+    Created,     // was missing, created empty
+    Missing,     // is missing and was not created
+    Unreadable,  // is there but cannot be read (a folder, no permission)
+};
+
+// What happens to a missing Konfig.txt: the program creates it at its start,
+// a command that only reads leaves the workspace as it is.
+enum class WhenMissing { Create, Leave };
 
 // The rules of Konfig.txt applied to lines already read: for each line the
 // first key of the table for which the line begins with the key and "=" takes
@@ -20,8 +29,11 @@ void applyKonfigLines(ConfigStore& store, const QStringList& lines);
 
 // Reads Konfig.txt of the store's workspace. A missing file is reported,
 // created empty (readable by its owner only) and read as empty, so every key
-// keeps its default. Created, or Missing when it could not be created.
-KonfigResult readKonfig(ConfigStore& store, UserPrompts& prompts);
+// keeps its default. Created, or Missing when it could not be created (or
+// was to be left missing). Every key keeps its default when the file is
+// missing or unreadable; both are reported.
+KonfigResult readKonfig(ConfigStore& store, UserPrompts& prompts,
+                        WhenMissing whenMissing = WhenMissing::Create);
 
 // Konfig.txt: one line "key=value;" per key in table order, CR LF, written to a
 // temporary file and renamed, owner-only permissions. Returns an error text,

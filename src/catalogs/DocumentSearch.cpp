@@ -64,41 +64,50 @@ QList<DocumentLine> DocumentSearch::search(const DocumentFilter& filter) const {
         values.append(kLimit);
     }
 
-    DbConnection connection(databasePath_);
-    QSqlQuery q = connection.exec(sql, values);
-    QList<DocumentLine> lines;
-    while (q.next()) {
-        DocumentLine line;
-        line.index = q.value(0).toInt();
-        line.cells = QStringList{QString(),
-                                 QString::number(line.index),
-                                 q.value(1).toString(),
-                                 q.value(2).toString(),
-                                 q.value(3).toString(),
-                                 q.value(4).toString(),
-                                 GermanDate::format(dateFromSql(q.value(5))),
-                                 NumberText::format(q.value(6).toDouble(), 2)};
-        lines.append(line);
-    }
-    return lines;
+    return readDatabase<QList<DocumentLine>>(
+        databasePath_, QStringLiteral("Die gespeicherten Dokumente konnten nicht gelesen werden."),
+        [&](DbConnection& connection) {
+            QSqlQuery q = connection.exec(sql, values);
+            QList<DocumentLine> lines;
+            while (q.next()) {
+                DocumentLine line;
+                line.index = q.value(0).toInt();
+                line.cells = QStringList{QString(),
+                                         QString::number(line.index),
+                                         q.value(1).toString(),
+                                         q.value(2).toString(),
+                                         q.value(3).toString(),
+                                         q.value(4).toString(),
+                                         GermanDate::format(dateFromSql(q.value(5))),
+                                         NumberText::format(q.value(6).toDouble(), 2)};
+                lines.append(line);
+            }
+            return lines;
+        });
 }
 
 QList<QStringList> DocumentSearch::positions(int documentIndex) const {
-    DbConnection connection(databasePath_);
-    QSqlQuery q = connection.exec(
-        QStringLiteral("SELECT [Index], Positionstyp, Positionsbezeichnung, Anzahl, Einheit, Lohn, "
-                       "Sonstiges, Einheitspreis, Positionstext FROM Positionen "
-                       "WHERE Index_Dokumente = ? ORDER BY [Index]"),
-        {documentIndex});
-    QList<QStringList> rows;
-    while (q.next()) {
-        rows.append(QStringList{
-            QString(), q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-            NumberText::format(q.value(3).toDouble(), 3), q.value(4).toString(),
-            shareText(q.value(5).toDouble()), shareText(q.value(6).toDouble()),
-            NumberText::format(q.value(7).toDouble(), 2), q.value(8).toString()});
-    }
-    return rows;
+    return readDatabase<QList<QStringList>>(
+        databasePath_,
+        QStringLiteral("Die Positionen von Dokument %1 konnten nicht gelesen werden.")
+            .arg(documentIndex),
+        [&](DbConnection& connection) {
+            QSqlQuery q = connection.exec(
+                QStringLiteral(
+                    "SELECT [Index], Positionstyp, Positionsbezeichnung, Anzahl, Einheit, Lohn, "
+                    "Sonstiges, Einheitspreis, Positionstext FROM Positionen "
+                    "WHERE Index_Dokumente = ? ORDER BY [Index]"),
+                {documentIndex});
+            QList<QStringList> rows;
+            while (q.next()) {
+                rows.append(QStringList{
+                    QString(), q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                    NumberText::format(q.value(3).toDouble(), 3), q.value(4).toString(),
+                    shareText(q.value(5).toDouble()), shareText(q.value(6).toDouble()),
+                    NumberText::format(q.value(7).toDouble(), 2), q.value(8).toString()});
+            }
+            return rows;
+        });
 }
 
 LoadedPosition DocumentSearch::take(const QStringList& cells) {
@@ -130,13 +139,18 @@ LoadedPosition DocumentSearch::take(const QStringList& cells) {
 }
 
 void DocumentSearch::remove(int documentIndex) const {
-    DbConnection connection(databasePath_);
-    // Rows without their document would stay behind for good.
-    Transaction transaction(connection);
-    connection.exec(QStringLiteral("DELETE FROM Dokumente WHERE [Index] = ?"), {documentIndex});
-    connection.exec(QStringLiteral("DELETE FROM Positionen WHERE Index_Dokumente = ?"),
-                    {documentIndex});
-    transaction.commit();
+    if (!DbConnection::isThere(databasePath_)) {
+        return;
+    }
+    withLeadIn(QStringLiteral("Dokument %1 konnte nicht gelöscht werden.").arg(documentIndex), [&] {
+        DbConnection connection(databasePath_);
+        // Rows without their document would stay behind for good.
+        Transaction transaction(connection);
+        connection.exec(QStringLiteral("DELETE FROM Dokumente WHERE [Index] = ?"), {documentIndex});
+        connection.exec(QStringLiteral("DELETE FROM Positionen WHERE Index_Dokumente = ?"),
+                        {documentIndex});
+        transaction.commit();
+    });
 }
 
 bool DocumentSearch::confirmAndRemove(int documentIndex, UserPrompts& prompts) const {

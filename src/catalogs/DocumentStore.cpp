@@ -138,17 +138,17 @@ void insertRows(DbConnection& c, const CQuabexDoc& doc, int index) {
             insert.bindValue(i, values.at(i));
         }
         if (!insert.exec()) {
-            throw DbError(insert.lastError().databaseText().isEmpty()
-                              ? insert.lastError().text()
-                              : insert.lastError().databaseText());
+            throw DbError(DbConnection::errorText(insert.lastError()));
         }
     }
 }
 
 }  // namespace
 
-WriteOutcome write(const QString& databasePath, CQuabexDoc& doc, bool overwrite,
-                   bool proposeNumber) {
+namespace {
+
+WriteOutcome writeDocument(const QString& databasePath, CQuabexDoc& doc, bool overwrite,
+                           bool proposeNumber) {
     DocumentHeader& h = doc.header;
     const KdGt kdGt = h.ww ? ClientReference::storedFromSpezialinfo1(h.spezialinfo[0]) : KdGt{};
     if (h.ww) {
@@ -214,6 +214,18 @@ WriteOutcome write(const QString& databasePath, CQuabexDoc& doc, bool overwrite,
     h.indexBaustelle = stored.indexBaustelle;
     h.fortlaufendeNummer = stored.fortlaufendeNummer;
     return outcome;
+}
+
+}  // namespace
+
+WriteOutcome write(const QString& databasePath, CQuabexDoc& doc, bool overwrite,
+                   bool proposeNumber) {
+    const QString leadIn =
+        overwrite && doc.header.index > 0
+            ? QStringLiteral("Dokument %1 konnte nicht gespeichert werden.").arg(doc.header.index)
+            : QStringLiteral("Das Dokument konnte nicht gespeichert werden.");
+    return withLeadIn(leadIn,
+                      [&] { return writeDocument(databasePath, doc, overwrite, proposeNumber); });
 }
 
 namespace {
@@ -319,7 +331,10 @@ std::optional<qint64> nextRunningNumber(DbConnection& c, const QString& type, in
     return static_cast<qint64>(std::max(*highest, -largest)) + 1;
 }
 
-bool read(const QString& databasePath, int index, CQuabexDoc& doc, QList<int>* unreadableRows) {
+namespace {
+
+bool readDocument(const QString& databasePath, int index, CQuabexDoc& doc,
+                  QList<int>* unreadableRows) {
     DbConnection c(databasePath);
     QSqlQuery q = c.exec(QStringLiteral("SELECT * FROM Dokumente WHERE \"Index\" = ?"), {index});
     doc.rows.clear();
@@ -407,24 +422,44 @@ bool read(const QString& databasePath, int index, CQuabexDoc& doc, QList<int>* u
     return true;
 }
 
+}  // namespace
+
+bool read(const QString& databasePath, int index, CQuabexDoc& doc, QList<int>* unreadableRows) {
+    if (!DbConnection::isThere(databasePath)) {
+        doc.rows.clear();
+        doc.clearSelection();
+        return false;
+    }
+    return withLeadIn(QStringLiteral("Dokument %1 konnte nicht gelesen werden.").arg(index),
+                      [&] { return readDocument(databasePath, index, doc, unreadableRows); });
+}
+
 bool exists(const QString& databasePath, int index) {
-    DbConnection c(databasePath);
-    return c.scalar(QStringLiteral("SELECT count(*) FROM Dokumente WHERE \"Index\" = ?"), {index})
-               .toInt() > 0;
+    return readDatabase<bool>(
+        databasePath, QStringLiteral("Dokument %1 konnte nicht gelesen werden.").arg(index),
+        [&](DbConnection& c) {
+            return c.scalar(QStringLiteral("SELECT count(*) FROM Dokumente WHERE \"Index\" = ?"),
+                            {index})
+                       .toInt() > 0;
+        });
 }
 
 QList<StoredDocument> list(const QString& databasePath) {
-    DbConnection c(databasePath);
-    QSqlQuery q = c.exec(QStringLiteral(
-        "SELECT \"Index\", Dokumenttyp, FortlaufendeNummer, Kunde, Baustelle, Datum, "
-        "Bruttobetrag FROM Dokumente ORDER BY Datum DESC, \"Index\" DESC"));
-    QList<StoredDocument> documents;
-    while (q.next()) {
-        documents.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(),
-                          q.value(3).toString(), q.value(4).toString(), dateFromSql(q.value(5)),
-                          q.value(6).toDouble()});
-    }
-    return documents;
+    return readDatabase<QList<StoredDocument>>(
+        databasePath,
+        QStringLiteral("Die Liste der gespeicherten Dokumente konnte nicht gelesen werden."),
+        [](DbConnection& c) {
+            QSqlQuery q = c.exec(QStringLiteral(
+                "SELECT \"Index\", Dokumenttyp, FortlaufendeNummer, Kunde, Baustelle, Datum, "
+                "Bruttobetrag FROM Dokumente ORDER BY Datum DESC, \"Index\" DESC"));
+            QList<StoredDocument> documents;
+            while (q.next()) {
+                documents.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(),
+                                  q.value(3).toString(), q.value(4).toString(),
+                                  dateFromSql(q.value(5)), q.value(6).toDouble()});
+            }
+            return documents;
+        });
 }
 
 }  // namespace DocumentStore

@@ -60,26 +60,29 @@ QList<PriceListRow> PriceListSearch::search(const QString& keyword) const {
     if (kennzahl_ != 0) {
         values.append(kennzahl_);
     }
-    DbConnection connection(databasePath_);
-    QSqlQuery q = connection.exec(statement(kennzahl_ != 0), values);
-
-    QList<PriceListRow> rows;
     bool hasSiteSetUp = false;
-    while (q.next()) {
-        PriceListRow row;
-        row.positionsnummer = q.value(1).toString();
-        row.einheit = q.value(2).toString();
-        row.kurztext = q.value(3).toString();
-        const double lohn = q.value(4).toDouble();
-        const double sonstiges = q.value(5).toDouble();
-        const bool noShares = lohn == 0.0 && sonstiges == 0.0;
-        row.lohn = noShares ? kDash : amount(lohn);
-        row.sonstiges = noShares ? kDash : amount(sonstiges);
-        row.preis = amount(q.value(6).toDouble());
-        row.datum = dateFromSql(q.value(7)).toString(QStringLiteral("dd.MM.yyyy"));
-        hasSiteSetUp = hasSiteSetUp || row.positionsnummer.contains(kSiteSetUpNumber);
-        rows.append(row);
-    }
+    QList<PriceListRow> rows = readDatabase<QList<PriceListRow>>(
+        databasePath_, QStringLiteral("Die Preisliste konnte nicht gelesen werden."),
+        [&](DbConnection& connection) {
+            QSqlQuery q = connection.exec(statement(kennzahl_ != 0), values);
+            QList<PriceListRow> found;
+            while (q.next()) {
+                PriceListRow row;
+                row.positionsnummer = q.value(1).toString();
+                row.einheit = q.value(2).toString();
+                row.kurztext = q.value(3).toString();
+                const double lohn = q.value(4).toDouble();
+                const double sonstiges = q.value(5).toDouble();
+                const bool noShares = lohn == 0.0 && sonstiges == 0.0;
+                row.lohn = noShares ? kDash : amount(lohn);
+                row.sonstiges = noShares ? kDash : amount(sonstiges);
+                row.preis = amount(q.value(6).toDouble());
+                row.datum = dateFromSql(q.value(7)).toString(QStringLiteral("dd.MM.yyyy"));
+                hasSiteSetUp = hasSiteSetUp || row.positionsnummer.contains(kSiteSetUpNumber);
+                found.append(row);
+            }
+            return found;
+        });
     std::reverse(rows.begin(), rows.end());
 
     if (!hasSiteSetUp && kSiteSetUpText.toLower().contains(keyword.toLower())) {

@@ -24,3 +24,25 @@ class UserPrompts {
     // needs no answer: the program shows it in its status bar.
     virtual void notice(const QString& text) { Q_UNUSED(text); }
 };
+
+// Asks nobody: keeps the last message to itself and gives the same answers
+// every time, by default No, Cancel and the third button.
+class FixedPrompts : public UserPrompts {
+  public:
+    explicit FixedPrompts(bool yesNo = false, Answer yesNoCancel = Answer::Cancel, int threeWay = 2)
+        : yesNo_(yesNo), yesNoCancel_(yesNoCancel), threeWay_(threeWay) {}
+
+    void message(const QString& text) override { lastMessage = text; }
+    bool askYesNo(const QString&) override { return yesNo_; }
+    Answer askYesNoCancel(const QString&) override { return yesNoCancel_; }
+    int askThreeWay(const QString&, const QString&, const QString&, const QString&) override {
+        return threeWay_;
+    }
+
+    QString lastMessage;
+
+  private:
+    bool yesNo_;
+    Answer yesNoCancel_;
+    int threeWay_;
+};

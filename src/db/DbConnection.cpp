@@ -17,7 +17,21 @@ QString nextConnectionName() {
     return QStringLiteral("kestrovan-%1").arg(++counter);
 }
 
+// The engine's codes for a file another program holds locked beyond the
+// busy timeout.
+bool isLocked(const QSqlError& error) {
+    const QString code = error.nativeErrorCode();
+    return code == QLatin1String("5") || code == QLatin1String("6") ||
+           error.databaseText().contains(QLatin1String("is locked"));
+}
+
 QString engineText(const QSqlError& error) {
+    if (isLocked(error)) {
+        return QStringLiteral(
+                   "Die Datenbank wird gerade von einem anderen Programm benutzt. Bitte "
+                   "versuchen Sie es in einem Augenblick noch einmal. (%1)")
+            .arg(error.databaseText());
+    }
     QString text = error.databaseText();
     if (text.isEmpty()) {
         text = error.text();
@@ -69,7 +83,6 @@ DbConnection::DbConnection(const QString& path) : path_(path), name_(nextConnect
     if (path.isEmpty()) {
         throw DbError(QStringLiteral("Es ist keine Datenbank angegeben."));
     }
-    const bool existed = QFileInfo::exists(path);
     db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
     db_.setDatabaseName(path);
     db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
@@ -86,10 +99,10 @@ DbConnection::DbConnection(const QString& path) : path_(path), name_(nextConnect
         // database fails here.
         exec(QStringLiteral("PRAGMA journal_mode=WAL"));
         exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
-        if (!existed) {
-            Schema::create(*this);
-            created_ = true;
-        }
+        // A new file, and one without any table of the schema (0 bytes, or
+        // left by a crash during its first creation), gets the whole schema.
+        // A file with some of the tables is the migration's to complete.
+        created_ = Schema::createWhereNone(*this);
     } catch (const DbError& error) {
         db_.close();
         db_ = QSqlDatabase();
@@ -103,6 +116,35 @@ DbConnection::~DbConnection() {
     db_.close();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(name_);
+}
+
+bool DbConnection::isThere(const QString& path) {
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+QString DbConnection::errorText(const QSqlError& error) {
+    return engineText(error);
+}
+
+QStringList DbConnection::integrityProblems() {
+    QStringList problems;
+    QSqlQuery query = exec(QStringLiteral("PRAGMA quick_check"));
+    while (query.next()) {
+        const QString line = query.value(0).toString();
+        if (line != QLatin1String("ok")) {
+            problems.append(line);
+        }
+    }
+    return problems;
+}
+
+QStringList DbConnection::tableNames() {
+    QStringList names;
+    QSqlQuery query = exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    while (query.next()) {
+        names.append(query.value(0).toString());
+    }
+    return names;
 }
 
 QSqlQuery DbConnection::exec(const QString& sql, const QVariantList& values) {

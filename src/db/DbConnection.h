@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVariantList>
 
@@ -10,8 +12,8 @@
 
 // One connection to the database file for the length of one operation: opened
 // by the constructor, closed by the destructor. A file that does not exist
-// yet is created with the complete current schema. Every statement takes its
-// values as bound parameters; a failing statement throws DbError.
+// yet, or holds none of the schema's tables, gets the complete current schema. Every statement
+// takes its values as bound parameters; a failing statement throws DbError.
 class DbConnection {
   public:
     explicit DbConnection(const QString& path);
@@ -21,7 +23,7 @@ class DbConnection {
     DbConnection& operator=(const DbConnection&) = delete;
 
     const QString& path() const { return path_; }
-    // True when this connection created the file and its schema.
+    // True when this connection created the schema.
     bool created() const { return created_; }
 
     // Runs one statement with its values bound in order and returns the
@@ -34,7 +36,22 @@ class DbConnection {
     // The id that the last insert of this connection assigned.
     qint64 lastInsertId();
 
+    // What the engine's own check of the file finds wrong: empty when the
+    // file is whole.
+    QStringList integrityProblems();
+
+    // The tables the file holds, as the engine spells them.
+    QStringList tableNames();
+
     QSqlDatabase& database() { return db_; }
+
+    // Whether the database is there. Readers that find none see no rows
+    // rather than create one; only what stores something creates it.
+    static bool isThere(const QString& path);
+
+    // The text of a failing statement: the engine's words, a file locked by
+    // another program in German.
+    static QString errorText(const QSqlError& error);
 
   private:
     QString path_;
@@ -59,6 +76,20 @@ class Transaction {
     DbConnection& connection_;
     bool done_ = false;
 };
+
+// Reads with a connection of its own: read(connection) gives the result. A
+// database that is not there yet holds nothing (Result{}), and reading does
+// not create it. A failing read comes with leadIn, what was being read, first.
+template <typename Result, typename Read>
+Result readDatabase(const QString& path, const QString& leadIn, Read&& read) {
+    if (!DbConnection::isThere(path)) {
+        return Result{};
+    }
+    return withLeadIn(leadIn, [&] {
+        DbConnection connection(path);
+        return Result(read(connection));
+    });
+}
 
 // Dates are stored as ISO text yyyy-MM-dd.
 QVariant sqlDate(const QDate& date);

@@ -417,19 +417,24 @@ QList<Step> steps(Kind kind, const QString& ordersFolder) {
 }  // namespace
 
 QStringList run(DbConnection& connection, const Options& options) {
-    QStringList executed;
-    Executor exec(connection, executed);
-    std::optional<Snapshot> snapshot;
-    for (const Step& step : steps(options.kind, options.ordersFolder)) {
-        if (!snapshot) {
-            snapshot.emplace(connection);
-        }
-        if (step.needed(*snapshot)) {
-            step.apply(exec, *snapshot);
-            snapshot.reset();
-        }
-    }
-    return executed;
+    return withLeadIn(
+        QStringLiteral("Die Datenbank %1 konnte nicht auf den aktuellen Stand gebracht werden.")
+            .arg(connection.path()),
+        [&] {
+            QStringList executed;
+            Executor exec(connection, executed);
+            std::optional<Snapshot> snapshot;
+            for (const Step& step : steps(options.kind, options.ordersFolder)) {
+                if (!snapshot) {
+                    snapshot.emplace(connection);
+                }
+                if (step.needed(*snapshot)) {
+                    step.apply(exec, *snapshot);
+                    snapshot.reset();
+                }
+            }
+            return executed;
+        });
 }
 
 QStringList run(const QString& databasePath, const Options& options) {
@@ -439,7 +444,10 @@ QStringList run(const QString& databasePath, const Options& options) {
 
 QStringList pendingSteps(DbConnection& connection, Kind kind) {
     QStringList pending;
-    const Snapshot snapshot(connection);
+    const Snapshot snapshot =
+        withLeadIn(QStringLiteral("Der Aufbau der Datenbank %1 konnte nicht gelesen werden.")
+                       .arg(connection.path()),
+                   [&] { return Snapshot(connection); });
     for (const Step& step : steps(kind, QString())) {
         if (step.needed(snapshot)) {
             pending.append(step.description);

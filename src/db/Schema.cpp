@@ -213,12 +213,30 @@ QStringList statements() {
     return list;
 }
 
-void create(DbConnection& connection) {
+namespace {
+
+bool holdsAnySchemaTable(DbConnection& connection) {
+    const QStringList present = connection.tableNames();
+    return std::any_of(tables().cbegin(), tables().cend(), [&](const Table& t) {
+        return present.contains(t.name, Qt::CaseInsensitive);
+    });
+}
+
+}  // namespace
+
+bool createWhereNone(DbConnection& connection) {
+    if (holdsAnySchemaTable(connection)) {
+        return false;
+    }
     Transaction transaction(connection);
+    if (holdsAnySchemaTable(connection)) {
+        return false;
+    }
     for (const QString& statement : statements()) {
         connection.exec(statement);
     }
     transaction.commit();
+    return true;
 }
 
 }  // namespace Schema

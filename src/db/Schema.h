@@ -34,8 +34,10 @@ QString createStatement(const Table& table);
 // Every CREATE statement of a current database, in order.
 QStringList statements();
 
-// Runs statements() in one transaction (a new, empty file).
-void create(DbConnection& connection);
+// Runs statements() in one transaction when the file holds none of the schema's tables, checked
+// again under the write lock so two programs opening a new file create it
+// once. Whether it created them.
+bool createWhereNone(DbConnection& connection);
 
 // Stores one row of a table of this schema, its values by column name, and
 // returns the insert's own id. A table or column that the schema does not

@@ -132,23 +132,29 @@ int main(int argc, char* argv[]) {
     CliContext context;
     context.workspace = Workspace::locate(home, QCoreApplication::applicationDirPath());
     context.config = ConfigStore(context.workspace);
+    // Only commands that store something may create files in the workspace;
+    // none but init creates the workspace itself.
+    context.mayCreate = command == QLatin1String("save") || command == QLatin1String("db");
+    const auto inWorkspace = [&context](const auto& run) {
+        return context.workspaceExists() ? run() : 1;
+    };
 
     if (command == QLatin1String("config") && words.isEmpty()) {
-        return runConfig(context);
+        return inWorkspace([&] { return runConfig(context); });
     }
     if (command == QLatin1String("db") && words == QStringList{QStringLiteral("migrate")}) {
-        return runDbMigrate(context);
+        return inWorkspace([&] { return runDbMigrate(context); });
     }
     if (command == QLatin1String("check") && words.isEmpty()) {
         return runCheck(context);
     }
     if (command == QLatin1String("list") && words.isEmpty()) {
-        return runList(context);
+        return inWorkspace([&] { return runList(context); });
     }
     if (command == QLatin1String("show")) {
         const bool asJson = words.removeAll(QStringLiteral("--json")) > 0;
         if (words.size() == 1) {
-            return runShow(context, words.first(), asJson);
+            return inWorkspace([&] { return runShow(context, words.first(), asJson); });
         }
         return usageError(QStringLiteral("show verlangt die Nummer eines Dokuments."));
     }
@@ -163,13 +169,13 @@ int main(int argc, char* argv[]) {
             words.remove(outAt, 2);
         }
         if (words.size() == 1) {
-            return runXml(context, words.first(), out);
+            return inWorkspace([&] { return runXml(context, words.first(), out); });
         }
         return usageError(QStringLiteral("xml verlangt die Nummer eines Dokuments."));
     }
     if (command == QLatin1String("pdf")) {
         if (words.size() == 2 && !words.first().startsWith(QLatin1Char('-'))) {
-            return runPdf(context, words.at(0), words.at(1));
+            return inWorkspace([&] { return runPdf(context, words.at(0), words.at(1)); });
         }
         return usageError(QStringLiteral(
             "pdf verlangt ein Dokument (JSON-Datei oder Nummer) und eine PDF-Datei."));
@@ -178,14 +184,14 @@ int main(int argc, char* argv[]) {
         const bool asNew = words.removeAll(QStringLiteral("--new")) > 0;
         const bool withXml = words.removeAll(QStringLiteral("--xml")) > 0;
         if (words.size() == 1 && !words.first().startsWith(QLatin1Char('-'))) {
-            return runSave(context, words.first(), asNew, withXml);
+            return inWorkspace([&] { return runSave(context, words.first(), asNew, withXml); });
         }
         return usageError(QStringLiteral("save verlangt genau eine JSON-Datei."));
     }
     if (command == QLatin1String("recalc")) {
         const bool asJson = words.removeAll(QStringLiteral("--json")) > 0;
         if (words.size() == 1 && !words.first().startsWith(QLatin1Char('-'))) {
-            return runRecalc(context, words.first(), asJson);
+            return inWorkspace([&] { return runRecalc(context, words.first(), asJson); });
         }
         return usageError(QStringLiteral("recalc verlangt genau eine JSON-Datei."));
     }

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "app/ConfigFiles.h"
 #include "app/ConfigStore.h"
 #include "app/Workspace.h"
 #include "common/ConsolePrompts.h"
@@ -16,12 +17,21 @@ struct CliContext {
     Workspace workspace;
     ConsolePrompts prompts;
     ConfigStore config;
-    bool konfigCreated = false;
+    // Commands that store something may create Konfig.txt and the database;
+    // the others leave the workspace as they find it.
+    bool mayCreate = false;
+    ConfigFiles::KonfigResult konfig = ConfigFiles::KonfigResult::Missing;
     bool formulareRead = false;
 
-    // Reads Konfig.txt (creating a missing one, message on stderr) and
-    // Formulare.txt, as the program does at start.
+    // Whether the workspace folder exists; if not, says so on stderr. No
+    // command but init creates it.
+    bool workspaceExists() const;
+
+    // Reads Konfig.txt and Formulare.txt as the program does at start;
+    // messages go to prompts. A missing Konfig.txt is created only when
+    // the command may create files.
     void loadConfiguration();
+    void loadConfiguration(UserPrompts& messages);
 };
 
 // Each command returns the exit code.

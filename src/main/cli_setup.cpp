@@ -11,10 +11,26 @@
 #include "main/cli_commands.h"
 #include "setup/WorkspaceSetup.h"
 
+bool CliContext::workspaceExists() const {
+    if (QFileInfo(workspace.folder()).isDir()) {
+        return true;
+    }
+    printError(QStringLiteral("Der Arbeitsordner %1 existiert nicht (anlegen mit: kestrovan-cli "
+                              "init %1).")
+                   .arg(workspace.folder()));
+    return false;
+}
+
 void CliContext::loadConfiguration() {
+    loadConfiguration(prompts);
+}
+
+void CliContext::loadConfiguration(UserPrompts& messages) {
     config = ConfigStore(workspace);
-    konfigCreated = ConfigFiles::readKonfig(config, prompts) != ConfigFiles::KonfigResult::Read;
-    formulareRead = ConfigFiles::readFormulare(config, prompts);
+    konfig = ConfigFiles::readKonfig(
+        config, messages,
+        mayCreate ? ConfigFiles::WhenMissing::Create : ConfigFiles::WhenMissing::Leave);
+    formulareRead = ConfigFiles::readFormulare(config, messages);
 }
 
 namespace {
@@ -94,31 +110,57 @@ QString formLabel(FormKey key) {
     return QString();
 }
 
+// The database's findings: empty when it opens, reads and is whole.
+QString databaseProblem(const QString& path, QStringList& pending) {
+    try {
+        DbConnection connection(path);
+        const QStringList damage = connection.integrityProblems();
+        if (!damage.isEmpty()) {
+            return QStringLiteral("die Datei ist beschädigt: %1")
+                .arg(damage.mid(0, 5).join(QStringLiteral("; ")));
+        }
+        pending = Migration::pendingSteps(connection, Migration::Kind::Full);
+    } catch (const DbError& error) {
+        return error.text();
+    }
+    return QString();
+}
+
 }  // namespace
 
 int runCheck(CliContext& context) {
     int problems = 0;
+    // Findings go to stdout, problems to stderr.
+    const auto problem = [&problems](const QString& line) {
+        printError(line);
+        ++problems;
+    };
     const Workspace& ws = context.workspace;
     printLine(QStringLiteral("Arbeitsordner: %1").arg(ws.folder()));
     if (!QFileInfo(ws.folder()).isDir()) {
-        printLine(QStringLiteral(
-                      "  FEHLER: der Ordner existiert nicht (anlegen mit: kestrovan-cli init %1)")
-                      .arg(ws.folder()));
+        problem(QStringLiteral(
+                    "  FEHLER: der Ordner existiert nicht (anlegen mit: kestrovan-cli init %1)")
+                    .arg(ws.folder()));
         return 1;
     }
 
-    const bool konfigExisted = QFileInfo::exists(ws.konfigFile());
-    context.loadConfiguration();
-    if (konfigExisted) {
-        printLine(QStringLiteral("Konfiguration: %1 gelesen").arg(ws.konfigFile()));
-    } else if (QFileInfo::exists(ws.konfigFile())) {
-        printLine(QStringLiteral("Konfiguration: %1 fehlte und wurde leer angelegt; es gelten die "
-                                 "Standardwerte")
-                      .arg(ws.konfigFile()));
-    } else {
-        printLine(QStringLiteral("Konfiguration: FEHLER, %1 fehlt und kann nicht angelegt werden")
-                      .arg(ws.konfigFile()));
-        ++problems;
+    // check reports every finding itself.
+    FixedPrompts silent;
+    context.loadConfiguration(silent);
+    switch (context.konfig) {
+        case ConfigFiles::KonfigResult::Read:
+        case ConfigFiles::KonfigResult::Created:
+            printLine(QStringLiteral("Konfiguration: %1 gelesen").arg(ws.konfigFile()));
+            break;
+        case ConfigFiles::KonfigResult::Missing:
+            printLine(QStringLiteral("Konfiguration: %1 fehlt; es gelten die Standardwerte (das "
+                                     "Programm legt die Datei bei seinem Start an)")
+                          .arg(ws.konfigFile()));
+            break;
+        case ConfigFiles::KonfigResult::Unreadable:
+            problem(QStringLiteral("Konfiguration: FEHLER, %1 kann nicht gelesen werden")
+                        .arg(ws.konfigFile()));
+            break;
     }
     if (context.formulareRead) {
         printLine(QStringLiteral("Formularzuordnung: %1 gelesen").arg(ws.formulareFile()));
@@ -129,32 +171,28 @@ int runCheck(CliContext& context) {
 
     const QString dbPath = context.config.databasePath();
     printLine(QStringLiteral("Datenbank: %1").arg(dbPath));
-    if (!QFileInfo::exists(dbPath)) {
+    if (!DbConnection::isThere(dbPath)) {
         if (QFileInfo(QFileInfo(dbPath).absolutePath()).isDir()) {
             printLine(QStringLiteral(
                 "  fehlt noch; sie wird beim ersten Öffnen eines Dokuments angelegt"));
         } else {
-            printLine(QStringLiteral("  FEHLER: der Ordner %1 existiert nicht")
-                          .arg(QFileInfo(dbPath).absolutePath()));
-            ++problems;
+            problem(QStringLiteral("  FEHLER: der Ordner %1 existiert nicht")
+                        .arg(QFileInfo(dbPath).absolutePath()));
         }
     } else {
-        try {
-            DbConnection connection(dbPath);
-            const QStringList pending = Migration::pendingSteps(connection, Migration::Kind::Full);
-            if (pending.isEmpty()) {
-                printLine(QStringLiteral("  öffnet, Schema aktuell"));
-            } else {
-                printLine(QStringLiteral(
-                    "  öffnet, Schema veraltet; beim nächsten Öffnen eines Dokuments "
-                    "(oder mit \"kestrovan-cli db migrate\") wird ausgeführt:"));
-                for (const QString& step : pending) {
-                    printLine(QStringLiteral("    - %1").arg(step));
-                }
+        QStringList pending;
+        const QString error = databaseProblem(dbPath, pending);
+        if (!error.isEmpty()) {
+            problem(QStringLiteral("  FEHLER: %1").arg(error));
+        } else if (pending.isEmpty()) {
+            printLine(QStringLiteral("  öffnet, Schema aktuell"));
+        } else {
+            printLine(
+                QStringLiteral("  öffnet, Schema veraltet; beim nächsten Öffnen eines Dokuments "
+                               "(oder mit \"kestrovan-cli db migrate\") wird ausgeführt:"));
+            for (const QString& step : pending) {
+                printLine(QStringLiteral("    - %1").arg(step));
             }
-        } catch (const DbError& error) {
-            printLine(QStringLiteral("  FEHLER: %1").arg(error.text()));
-            ++problems;
         }
     }
 
@@ -170,8 +208,7 @@ int runCheck(CliContext& context) {
         if (QFileInfo(path).isFile()) {
             printLine(QStringLiteral("%1: %2 vorhanden").arg(label, path));
         } else {
-            printLine(QStringLiteral("%1: FEHLER, %2 fehlt").arg(label, path));
-            ++problems;
+            problem(QStringLiteral("%1: FEHLER, %2 fehlt").arg(label, path));
         }
     }
 

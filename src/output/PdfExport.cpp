@@ -16,17 +16,6 @@
 namespace {
 
 // An export reports its problems as its result, not in message boxes.
-class CollectedMessages : public UserPrompts {
-  public:
-    void message(const QString& text) override { last = text; }
-    bool askYesNo(const QString&) override { return false; }
-    Answer askYesNoCancel(const QString&) override { return Answer::Cancel; }
-    int askThreeWay(const QString&, const QString&, const QString&, const QString&) override {
-        return 2;
-    }
-
-    QString last;
-};
 
 }  // namespace
 
@@ -56,10 +45,10 @@ QString suggestedPath(const CQuabexDoc& doc, const QString& folder) {
 }
 
 QString write(const CQuabexDoc& doc, const QString& fileName, const ConfigStore& config) {
-    CollectedMessages messages;
+    FixedPrompts messages;
     FormFileReader reader(config, messages);
     if (!reader.read(doc.header)) {
-        return messages.last;
+        return messages.lastMessage;
     }
     const QString failed = QStringLiteral("Die PDF-Datei %1 konnte nicht geschrieben werden: %2")
                                .arg(QDir::toNativeSeparators(fileName));
@@ -81,7 +70,7 @@ QString write(const CQuabexDoc& doc, const QString& fileName, const ConfigStore&
     }
     if (!error.isEmpty()) {
         file.cancelWriting();
-        return messages.last.isEmpty() ? failed.arg(error) : messages.last;
+        return messages.lastMessage.isEmpty() ? failed.arg(error) : messages.lastMessage;
     }
     if (!file.commit()) {
         return failed.arg(TextFile::errorText(file));
