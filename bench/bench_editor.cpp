@@ -71,6 +71,29 @@ void BM_AppendPosition(benchmark::State& state) {
 }
 BENCHMARK(BM_AppendPosition)->Unit(benchmark::kMillisecond);
 
+// A client invoice of nothing but final sums: each gets its cost-index line,
+// and every recalculation takes the old lines out and puts new ones in. With
+// the page layout (range 1) or the calculation alone (range 0).
+void BM_RecalculateFinalSums(benchmark::State& state) {
+    Fixture f;
+    f.doc.rows.clear();
+    for (int i = 0; i < state.range(0); ++i) {
+        f.doc.rows.append(Row(RowType::Endsumme));
+    }
+    DocumentEditor editor(f.doc, EditorContext{f.config, f.prompts, &f.dialogs,
+                                               state.range(1) ? &f.layouter : nullptr, &f.catalog});
+    editor.recalculate();
+    for (auto _ : state) {
+        editor.recalculate();
+    }
+    state.counters["rows"] = f.doc.rowCount();
+}
+BENCHMARK(BM_RecalculateFinalSums)
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({100000, 1})
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 KESTROVAN_BENCHMARK_MAIN()

@@ -244,6 +244,28 @@ TEST_F(CalculationTest, EachFinalSumCoversItsOwnBlockFromTheFirstRun) {
     EXPECT_EQ(doc.cell(5, Col::Gesamt), QStringLiteral("-2.00"));
 }
 
+// The lines are built anew on every run; the selection stays on the rows it
+// was on, and a line or reduction that is replaced loses it.
+TEST_F(CalculationTest, SelectionFollowsItsRowsWhenTheLinesAreRebuilt) {
+    CQuabexDoc doc = client({position(kGroupedPosition), reduction("3.000"), manualBreak(),
+                             finalSum(), position(kGroupedPosition), finalSum()},
+                            "15.06.2010");
+    doc.selectedRows = {0, 3, 4};
+    doc.selectionMark = 1;
+    recalc(doc);
+    ASSERT_EQ(doc.formatierungen(), QStringLiteral("PMRRNSPRRS"));
+    EXPECT_EQ(doc.selectedRows, (QList<int>{0, 5, 6}));
+    EXPECT_EQ(doc.selectionMark, -1);
+
+    doc.selectedRows = {2, 5, 8};
+    doc.selectionMark = 9;
+    const QList<Row> first = doc.rows;
+    recalc(doc);
+    EXPECT_EQ(doc.rows, first);
+    EXPECT_EQ(doc.selectedRows, (QList<int>{5}));
+    EXPECT_EQ(doc.selectionMark, 9);
+}
+
 // The gross sum in the status bar is that of the net sum shown, as the
 // invoice prints it, though the cost index brings a third decimal.
 TEST_F(CalculationTest, GrossSumOfTheNetSumAsShown) {

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QList>
 #include <optional>
+#include <vector>
 
 #include "common/NumberText.h"
 #include "document/CatalogLookup.h"
@@ -58,27 +59,24 @@ struct Bases {
         byAge_.append(Group{name, wageRate, otherRate, wageBase, otherBase});
     }
 
-    // The position rows from row `from` up to, not including, row `to`.
-    void addPositions(const CQuabexDoc& doc, int from, int to) {
-        for (int r = from; r < to; ++r) {
-            const Row& row = doc.rows.at(r);
-            if (!row.is(RowType::Position)) {
-                continue;
-            }
-            const double quantity = read(row.cell(Col::Anzahl));
-            const double wage = read(row.cell(Col::Lohn));
-            const double other = read(row.cell(Col::Sonstiges));
-            const QString& group = row.cell(Col::Rabattgruppe);
-            if (!group.isEmpty()) {
-                offer(group, read(row.cell(Col::RabattLohn)), read(row.cell(Col::RabattSonstiges)),
-                      quantity * wage, quantity * other);
-            }
-            if (row.cell(Col::Lohn) != kDash) {
-                wageTotal += quantity * wage;
-            }
-            if (row.cell(Col::Sonstiges) != kDash) {
-                otherTotal += quantity * other;
-            }
+    // A row of the document; only position rows count.
+    void add(const Row& row) {
+        if (!row.is(RowType::Position)) {
+            return;
+        }
+        const double quantity = read(row.cell(Col::Anzahl));
+        const double wage = read(row.cell(Col::Lohn));
+        const double other = read(row.cell(Col::Sonstiges));
+        const QString& group = row.cell(Col::Rabattgruppe);
+        if (!group.isEmpty()) {
+            offer(group, read(row.cell(Col::RabattLohn)), read(row.cell(Col::RabattSonstiges)),
+                  quantity * wage, quantity * other);
+        }
+        if (row.cell(Col::Lohn) != kDash) {
+            wageTotal += quantity * wage;
+        }
+        if (row.cell(Col::Sonstiges) != kDash) {
+            otherTotal += quantity * other;
         }
     }
 
@@ -96,14 +94,17 @@ struct Bases {
     QHash<QString, qsizetype> index_;
 };
 
-int priceReductionFor(const CQuabexDoc& doc, int finalSum) {
-    const QString above = doc.rowType(finalSum - 1);
-    if (above == RowType::Preisnachlass) {
-        return finalSum - 1;
+// Where the price reduction of a final sum about to follow the rows built so
+// far stands: the last row, or the one before a page break; -1 for none.
+qsizetype priceReductionAtEnd(const QList<Row>& built) {
+    const qsizetype last = built.size() - 1;
+    if (last >= 0 && built.at(last).is(RowType::Preisnachlass)) {
+        return last;
     }
-    if ((above == RowType::AutoUmbruch || above == RowType::ManuellerUmbruch) && finalSum >= 2 &&
-        doc.rowType(finalSum - 2) == RowType::Preisnachlass) {
-        return finalSum - 2;
+    if (last >= 1 &&
+        (built.at(last).is(RowType::AutoUmbruch) || built.at(last).is(RowType::ManuellerUmbruch)) &&
+        built.at(last - 1).is(RowType::Preisnachlass)) {
+        return last - 1;
     }
     return -1;
 }
@@ -142,25 +143,39 @@ Row costIndexRow(const CostIndex& index, double wageTotal, double otherTotal) {
 // placed in front of each final sum; old "R" rows go first. The lines of a
 // final sum cover the positions of its own block, from the final sum before
 // it, so that no surcharge counts twice and every final sum gets its lines in
-// one run.
+// one run. The rows are built anew in one pass, so the time grows with the
+// number of rows, however many final sums there are; the selection follows
+// the rows it was on.
 void buildClientRows(CQuabexDoc& doc, EditorContext& context) {
     const KdGt kdGt = ClientReference::fromSpezialinfo1(doc.header.spezialinfo[0]);
-    for (int i = doc.rowCount() - 1; i >= 0; --i) {
-        if (doc.rowType(i) == RowType::Abschlag) {
-            doc.deleteRow(i);
-        }
-    }
+    QList<Row> built;
+    built.reserve(doc.rowCount() + doc.rowCount() / 4);
+    // Where each row went; -1 for the rows taken out.
+    std::vector<qsizetype> movedTo(static_cast<size_t>(doc.rowCount()), -1);
+    std::vector<int> builtFrom;  // the old place of each row built, -1 for new ones
+    builtFrom.reserve(static_cast<size_t>(built.capacity()));
     bool indexLookedUp = false;
-    int blockStart = 0;
-    for (int i = 0; i < doc.rowCount(); ++i) {
-        if (doc.rowType(i) != RowType::Endsumme) {
+    Bases bases;
+    for (int r = 0; r < doc.rowCount(); ++r) {
+        const Row& row = doc.rows.at(r);
+        if (row.is(RowType::Abschlag)) {
             continue;
         }
-        const int reduction = priceReductionFor(doc, i);
-        Bases bases;
-        bases.addPositions(doc, blockStart, i);
+        if (!row.is(RowType::Endsumme)) {
+            bases.add(row);
+            built.append(row);
+            builtFrom.push_back(r);
+            continue;
+        }
+        std::optional<Row> reduction;
+        const qsizetype at = priceReductionAtEnd(built);
+        if (at >= 0) {
+            reduction = built.takeAt(at);
+            builtFrom.erase(builtFrom.begin() + at);
+        }
         for (const Group& group : bases.groups()) {
-            doc.insertRow(i++, groupRow(group, kdGt));
+            built.append(groupRow(group, kdGt));
+            builtFrom.push_back(-1);
             bases.wageTotal -= group.wageAmount();
             bases.otherTotal -= group.otherAmount();
         }
@@ -170,21 +185,39 @@ void buildClientRows(CQuabexDoc& doc, EditorContext& context) {
             indexLookedUp = true;
         }
         if (doc.costIndex.lohn != 0.0f || doc.costIndex.sonstiges != 0.0f) {
-            doc.insertRow(i++, costIndexRow(doc.costIndex, bases.wageTotal, bases.otherTotal));
+            built.append(costIndexRow(doc.costIndex, bases.wageTotal, bases.otherTotal));
+            builtFrom.push_back(-1);
         }
-        if (reduction >= 0) {
-            const Row old = doc.rows.at(reduction);
+        if (reduction) {
             Row moved(RowType::Preisnachlass);
             for (int column : {Col::Anzahl, Col::Einheit, Col::Text, Col::Lohn, Col::Sonstiges,
                                Col::EHPreis, Col::Gesamt}) {
-                moved.set(column, old.cell(column));
+                moved.set(column, reduction->cell(column));
             }
-            doc.insertRow(i, moved);
-            // The old row stood above: the final sum is back at i.
-            doc.deleteRow(reduction);
+            built.append(moved);
+            builtFrom.push_back(-1);
         }
-        blockStart = i + 1;
+        built.append(row);
+        builtFrom.push_back(r);
+        bases = Bases();
     }
+    for (size_t i = 0; i < builtFrom.size(); ++i) {
+        if (builtFrom[i] >= 0) {
+            movedTo[static_cast<size_t>(builtFrom[i])] = static_cast<qsizetype>(i);
+        }
+    }
+    QList<int> selected;
+    for (int old : std::as_const(doc.selectedRows)) {
+        if (old >= 0 && old < doc.rowCount() && movedTo[static_cast<size_t>(old)] >= 0) {
+            selected.append(static_cast<int>(movedTo[static_cast<size_t>(old)]));
+        }
+    }
+    const int mark = doc.selectionMark;
+    doc.selectionMark = mark >= 0 && mark < doc.rowCount()
+                            ? static_cast<int>(movedTo[static_cast<size_t>(mark)])
+                            : -1;
+    doc.selectedRows = selected;
+    doc.rows = std::move(built);
 }
 
 // Walks all rows once and fills the computed cells. Returns the running
@@ -229,7 +262,9 @@ double automaticRate(const CQuabexDoc& doc) {
 // The net total of a document without final sum, as the final sum would show it.
 double interimNet(const CQuabexDoc& doc, double running) {
     Bases bases;
-    bases.addPositions(doc, 0, doc.rowCount());
+    for (const Row& row : doc.rows) {
+        bases.add(row);
+    }
     double net = running;
     for (const Group& group : bases.groups()) {
         net -= group.wageAmount();
