@@ -31,7 +31,7 @@ for target in $targets; do
         for input in "$artifacts"*; do
             [ -f "$input" ] || continue
             echo "-- input that failed ($input), as hex:"
-            xxd "$input" | head -n 64
+            od -A x -t x1z -v "$input" | head -n 64
         done
     fi
 done

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing need,
-# when they are missing.
+# Installs the Debian 12 packages that building, running and testing need
+# (clang and its fuzzer runtime for the fuzz targets), when they are missing.
 set -euo pipefail
 
 packages=(
@@ -10,6 +10,7 @@ packages=(
     libcurl4-openssl-dev
     libgtest-dev libbenchmark-dev
     python3-pyftpdlib poppler-utils libxml2-utils
+    clang libclang-rt-14-dev
 )
 
 missing=()
