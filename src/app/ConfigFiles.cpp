@@ -36,6 +36,22 @@ QString fileMissingMessage(const QString& path) {
         .arg(QDir::toNativeSeparators(path));
 }
 
+QString valueProblem(const QString& value) {
+    if (const std::optional<char32_t> character = TextFile::firstUnencodable(value)) {
+        return QStringLiteral("enthält das Zeichen %1, das die Datei nicht aufnehmen kann")
+            .arg(TextFile::characterText(*character));
+    }
+    if (value.contains(QLatin1Char(';'))) {
+        return QStringLiteral(
+            "enthält ein Semikolon; die Datei endet einen Wert beim ersten Semikolon, der Rest "
+            "ginge verloren");
+    }
+    if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'))) {
+        return QStringLiteral("enthält einen Zeilenumbruch, den die Datei nicht aufnehmen kann");
+    }
+    return QString();
+}
+
 void applyKonfigLines(ConfigStore& store, const QStringList& lines) {
     const auto& keys = ConfigStore::konfigKeys();
     for (const QString& line : lines) {

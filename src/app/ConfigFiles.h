@@ -52,6 +52,12 @@ bool readFormulare(ConfigStore& store, UserPrompts& prompts);
 // on success.
 QString writeFormulare(const ConfigStore& store);
 
+// Why a value cannot be written into Konfig.txt or Formulare.txt as it is,
+// in German to follow "Der Wert …": a character Windows-1252 cannot hold,
+// or a ";" or line break, which would end the value early when it is read.
+// Empty when the value can be written.
+QString valueProblem(const QString& value);
+
 // The text of the message shown when Konfig.txt was missing.
 QString konfigMissingMessage();
 // The text of the message shown when a file to be read is missing.

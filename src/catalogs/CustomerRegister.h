@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <optional>
 
@@ -7,9 +8,34 @@
 
 class DbConnection;
 
+// A row of Kunden.
+struct CustomerRecord {
+    int index = 0;
+    QString kundennummer;
+    QString anrede;
+    QString kunde;
+    QString adresse;
+    QString postleitzahl;
+    QString uid;
+    QString kopf;
+
+    bool operator==(const CustomerRecord&) const = default;
+};
+
+// A row of Baustellen.
+struct SiteRecord {
+    int index = 0;
+    int indexKunde = 0;
+    QString kunde;
+    QString baustelle;
+    qint64 kennzahl = 0;  // BaustellenKennzahl: Index_Kunde × 10000 + Index
+
+    bool operator==(const SiteRecord&) const = default;
+};
+
 // The customers (Kunden) and their construction sites (Baustellen). Works on
 // the connection of the operation it is part of, so that a save stores its
-// site inside its own transaction.
+// site inside its own transaction. Every value is bound.
 class CustomerRegister {
   public:
     explicit CustomerRegister(DbConnection& connection);
@@ -18,9 +44,29 @@ class CustomerRegister {
     // is none.
     std::optional<CustomerBlock> customer(int index);
 
+    // The customers whose name contains the text, without regard to case
+    // (all of them for an empty text), in ascending Index order.
+    QList<CustomerRecord> search(const QString& text);
+    // The customer with this number, compared as text; the first one stored
+    // when several have it.
+    std::optional<CustomerRecord> withNumber(const QString& kundennummer);
+
+    // The next customer number: the highest number that reads as a whole
+    // number, + 1 ("1" for none). Numbers such as "K7" do not count.
+    QString nextKundennummer();
+
     // Stores a customer with its address block (Kopf) and returns its Index,
     // the insert's own id.
     int insertCustomer(const CustomerBlock& customer, const QString& kopf);
+    // Stores the record as a new customer with the next number; the record
+    // then holds the Index and number it was stored with.
+    void insertNew(CustomerRecord& record);
+    // Rewrites the customer with the record's Index. False when there is no
+    // such customer (any more).
+    bool update(const CustomerRecord& record);
+
+    // The sites of a customer, in ascending Index order.
+    QList<SiteRecord> sites(int indexKunde);
 
     // The Index of the customer's site of this name; 0 when there is none.
     int findSite(int indexKunde, const QString& baustelle);

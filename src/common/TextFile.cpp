@@ -42,6 +42,14 @@ std::optional<char32_t> firstUnencodable(const QString& text) {
     return std::nullopt;
 }
 
+QString characterText(char32_t character) {
+    return QStringLiteral("\"%1\" (U+%2)")
+        .arg(QString::fromUcs4(&character, 1),
+             QStringLiteral("%1")
+                 .arg(static_cast<uint>(character), 4, 16, QLatin1Char('0'))
+                 .toUpper());
+}
+
 std::optional<QStringList> readLines(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {

@@ -15,6 +15,8 @@ QByteArray encode(const QString& text);
 // The first character of the text that Windows-1252 cannot hold; nothing
 // when it holds them all.
 std::optional<char32_t> firstUnencodable(const QString& text);
+// A character as a message names it: "Ł" (U+0141).
+QString characterText(char32_t character);
 
 // The lines of a Windows-1252 file, split at line feeds, every carriage
 // return and line feed removed. A last line without a line break counts;

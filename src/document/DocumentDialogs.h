@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <optional>
 
+#include "document/CustomerFields.h"
+
 // The fields of the position dialog: what the dialog edits of a position row,
 // plus what the caller hands in.
 struct PositionFields {
@@ -57,6 +59,17 @@ class DocumentDialogs {
     virtual std::optional<int> chooseDocument() { return std::nullopt; }
     // "Position laden": a row of a stored document.
     virtual std::optional<LoadedPosition> loadPosition() { return std::nullopt; }
+    // "Kunde": edits the customer in place; the dialog stores customers of
+    // its own accord, the document takes what it shows after OK.
+    virtual bool editCustomer(CustomerFields& fields) {
+        Q_UNUSED(fields);
+        return false;
+    }
+    // "Baustelle": the site chosen or stored for the customer handed in.
+    virtual bool editSite(SiteFields& fields) {
+        Q_UNUSED(fields);
+        return false;
+    }
     // "Als PDF speichern": the file to write, starting from the proposed path.
     virtual std::optional<QString> choosePdfFile(const QString& proposedPath) {
         Q_UNUSED(proposedPath);

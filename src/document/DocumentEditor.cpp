@@ -43,6 +43,56 @@ void DocumentEditor::headerEdited() {
     changed();
 }
 
+void DocumentEditor::editCustomer() {
+    DocumentDialogs* dialogs = context_.dialogs;
+    if (!dialogs) {
+        return;
+    }
+    DocumentHeader& h = doc_.header;
+    CustomerBlock& c = doc_.customer;
+    CustomerFields fields{h.indexKunde, c.kundennummer, c.anrede, h.kunde,
+                          c.adresse,    c.postleitzahl, c.uid,    HeadLines::split(h.kopf)};
+    if (!h.kopf.isEmpty()) {
+        // An address block typed without a customer fills the record.
+        if (h.indexKunde == 0) {
+            fields.anrede = fields.lines[0];
+            fields.kunde = fields.lines[1];
+            fields.adresse = fields.lines[2];
+            fields.postleitzahl = fields.lines[3];
+            fields.uid = fields.lines[4];
+        }
+        fields.manualHead = fields.linesDiffer();
+    }
+    if (!dialogs->editCustomer(fields)) {
+        return;
+    }
+    h.kunde = fields.kunde;
+    h.indexKunde = fields.index;
+    h.kopf = fields.kopf();
+    c = CustomerBlock{fields.kundennummer, fields.anrede,       fields.kunde,
+                      fields.adresse,      fields.postleitzahl, fields.uid};
+    changed();
+}
+
+void DocumentEditor::editSite() {
+    DocumentDialogs* dialogs = context_.dialogs;
+    if (!dialogs) {
+        return;
+    }
+    const DocumentHeader& h = doc_.header;
+    SiteFields fields;
+    fields.indexKunde = h.indexKunde;
+    fields.kunde = h.kunde;
+    // Shown with the customer, so the dialog does not claim number 0.
+    fields.kundennummer = h.indexKunde != 0 ? NumberText::readInt(doc_.customer.kundennummer) : 0;
+    if (!dialogs->editSite(fields)) {
+        return;
+    }
+    doc_.header.baustelle = fields.baustelle;
+    doc_.header.indexBaustelle = fields.indexBaustelle;
+    changed();
+}
+
 void DocumentEditor::dateChanged(const QDate& date) {
     doc_.header.datum = date;
     changed();

@@ -44,6 +44,14 @@ class DocumentEditor {
                               const QString& text, const QString& lohn, const QString& sonstiges,
                               const QString& einheitspreis);
 
+    // "Bearbeiten" beside the customer: the customer dialog with the
+    // document's customer and address block; after OK the document takes
+    // the customer and the lines as its address block.
+    void editCustomer();
+    // "Bearbeiten" beside the site: the site dialog for the document's
+    // customer; after OK the document takes the site. The customer stays.
+    void editSite();
+
     // The client's header-field check: messages only; false when a field is
     // missing. Passes for other documents and with the check switched off.
     bool clientFieldCheck();

@@ -1,9 +1,11 @@
 #include "output/DocumentController.h"
 
 #include "app/ConfigStore.h"
+#include "catalogs/CustomerRegister.h"
 #include "catalogs/DocumentStore.h"
+#include "common/NumberText.h"
 #include "common/UserPrompts.h"
-#include "db/DbError.h"
+#include "db/DbConnection.h"
 #include "db/Migration.h"
 #include "document/DocumentDialogs.h"
 #include "document/DocumentType.h"
@@ -48,6 +50,35 @@ void DocumentController::startNew() {
         prompts_.message(error.text());
     }
     DocumentType::initializeNew(doc_, config_);
+    applyDefaultCustomer();
+}
+
+bool DocumentController::applyDefaultCustomer() {
+    const QString number = config_.standardkunde();
+    if (NumberText::readInt(number) <= 0) {
+        return false;
+    }
+    std::optional<CustomerRecord> found;
+    try {
+        found = readDatabase<std::optional<CustomerRecord>>(
+            config_.databasePath(),
+            QStringLiteral("Der Standardkunde %1 konnte nicht gelesen werden.").arg(number),
+            [&](DbConnection& c) { return CustomerRegister(c).withNumber(number); });
+    } catch (const DbError& error) {
+        prompts_.message(error.text());
+        return false;
+    }
+    if (!found) {
+        return false;
+    }
+    DocumentHeader& h = doc_.header;
+    h.indexKunde = found->index;
+    h.kunde = found->kunde;
+    h.kopf = found->kopf;
+    doc_.customer = CustomerBlock{number,         found->anrede,       found->kunde,
+                                  found->adresse, found->postleitzahl, found->uid};
+    editor_.headerEdited();
+    return true;
 }
 
 bool DocumentController::askBeforeSaving() {

@@ -52,8 +52,14 @@ class DocumentController {
 
     // A new document as a window starts it: the database is brought up to
     // date first (a failure is reported and the document starts all the
-    // same), then a new invoice.
+    // same), then a new invoice with the default customer.
     void startNew();
+
+    // The customer whose number is the configured Standardkunde goes into
+    // the document, its stored address block with it, and the document
+    // counts as changed. Nothing happens when the setting is not a number
+    // above 0 or no customer has that number. Whether a customer was put in.
+    bool applyDefaultCustomer();
 
     // Saves with every question before and after it. The header and its rows
     // are written in one transaction, so a failure leaves the stored document

@@ -78,13 +78,10 @@ class Writer {
             problem_ =
                 QStringLiteral(
                     "Die XML-Datei wurde nicht geschrieben: Das Feld %1 (\"%2\") "
-                    "enthält das Zeichen \"%3\" (U+%4), das die Datei nicht "
+                    "enthält das Zeichen %3, das die Datei nicht "
                     "aufnehmen kann. Bitte ändern Sie den Text und schreiben Sie die "
                     "XML-Datei noch einmal.")
-                    .arg(QLatin1String(name), text.left(40), QString::fromUcs4(&*character, 1),
-                         QStringLiteral("%1")
-                             .arg(static_cast<uint>(*character), 4, 16, QLatin1Char('0'))
-                             .toUpper());
+                    .arg(QLatin1String(name), text.left(40), TextFile::characterText(*character));
         }
     }
 
