@@ -273,3 +273,50 @@ TEST(Cli, UsageErrors) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Cli, CustomersSitesAndSettings) {
+    TempWorkspace ws;
+    const QString folder = ws.workspace().folder();
+    const auto cli = [&](QStringList arguments) {
+        return runCli(QStringList{QStringLiteral("--home"), folder} + arguments);
+    };
+    CliResult r = cli({"customer", "add", "--name", "Bau \"Nord\" O'Brien", "--plz", "1010 Wien",
+                       "--uid", "ATU1"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("1\t1\n"));
+    r = cli({"customer", "add", "--name", "Maria Steindl", "--adresse", "Gartengasse 7"});
+    EXPECT_EQ(r.out, QStringLiteral("2\t2\n"));
+    r = cli({"customers", "nord"});
+    EXPECT_EQ(r.out, QStringLiteral("1\t1\tBau \"Nord\" O'Brien\t\t1010 Wien\tATU1\n"));
+    EXPECT_EQ(cli({"customers"}).out.count(QLatin1Char('\n')), 2);
+
+    r = cli({"site", "add", "2", "Gartengasse 7, Hof"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("20001\n"));
+    EXPECT_EQ(cli({"sites", "2"}).out, QStringLiteral("1\t20001\tGartengasse 7, Hof\n"));
+    r = cli({"site", "add", "7", "Nirgends"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("keinen Kunden mit dem Index 7")));
+
+    // A new document without a customer gets the default customer.
+    EXPECT_EQ(cli({"config", "set", "Standardkunde", "2"}).exitCode, 0);
+    ws.writeFile(QStringLiteral("anbot.json"), R"({"header": {"Dokumenttyp": "Anbot"}})");
+    r = cli({"recalc", ws.path(QStringLiteral("anbot.json")), "--json"});
+    EXPECT_TRUE(r.out.contains(QStringLiteral("\"Kopf\": \";Maria Steindl;Gartengasse 7;;;\"")))
+        << r.out.toStdString();
+
+    r = cli({"config", "set", "Firmenname", "Łódź Bau"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("\"Ł\" (U+0141)"))) << r.err.toStdString();
+    EXPECT_EQ(cli({"config", "set", "Firmenname", "Bau Ärger"}).exitCode, 0);
+    EXPECT_EQ(cli({"config", "set", "Firmename", "x"}).exitCode, 2);
+    const QByteArray konfig = ws.readFile(QStringLiteral("Konfigurationen/Konfig.txt"));
+    EXPECT_TRUE(konfig.startsWith("Datenbank=;\r\nANKOE=;\r\n"));
+    EXPECT_TRUE(konfig.contains("Firmenname=Bau \xc4rger;\r\n"));
+    EXPECT_TRUE(konfig.contains("Standardkunde=2;\r\n"));
+    EXPECT_TRUE(konfig.endsWith("Pin_Auftraege=;\r\n"));
+}
+
+}  // namespace

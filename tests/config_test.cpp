@@ -5,6 +5,7 @@
 
 #include "app/ConfigFiles.h"
 #include "app/ConfigStore.h"
+#include "app/SettingsForms.h"
 #include "common/TextFile.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempWorkspace.h"
@@ -189,6 +190,67 @@ TEST(ConfigFiles, MissingFormulareIsReported) {
     EXPECT_EQ(prompts.shown().first(), QStringLiteral("Datei %1 konnte nicht gefunden werden!")
                                            .arg(ws.workspace().formulareFile()));
     EXPECT_FALSE(QFileInfo::exists(ws.workspace().formulareFile()));
+}
+
+}  // namespace
+
+namespace {
+
+// What Konfig.txt or Formulare.txt could not give back as typed is refused
+// with the field's name; the store and the files stay as they were.
+TEST(SettingsForms, ValuesTheFilesCannotHoldAreRefused) {
+    TempWorkspace ws;
+    ws.writeFile(QStringLiteral("Konfigurationen/Konfig.txt"), "Firmenname=Bau;\r\nMWST=20;\r\n");
+    ws.writeFile(QStringLiteral("Konfigurationen/Formulare.txt"),
+                 "FormularRechungAlternativ=r.txt;\r\n");
+    ScriptedPrompts prompts;
+    ConfigStore store = ws.config();
+    ConfigFiles::readKonfig(store, prompts);
+    ConfigFiles::readFormulare(store, prompts);
+    const QByteArray konfig = ws.readFile(QStringLiteral("Konfigurationen/Konfig.txt"));
+    const QByteArray formulare = ws.readFile(QStringLiteral("Konfigurationen/Formulare.txt"));
+    const struct {
+        ConfigKey key;
+        QString value;
+        const char* field;
+        const char* problem;
+    } cases[] = {
+        {ConfigKey::Firmenname, QStringLiteral("Łódź Bau"), "Firmenname", "\"Ł\" (U+0141)"},
+        {ConfigKey::Pin_Auftraege, QStringLiteral("12\U0001F600"), "Pin", "(U+1F600)"},
+        {ConfigKey::Anschrift, QStringLiteral("Weg 1; Stiege 2"), "Anschrift", "Semikolon"},
+        {ConfigKey::Ort, QStringLiteral("Wien\n1010"), "Ort", "Zeilenumbruch"},
+    };
+    for (const auto& c : cases) {
+        KonfigurationValues values(store);
+        values.setText(c.key, c.value);
+        const QString message = values.apply(store);
+        EXPECT_TRUE(message.contains(QStringLiteral("Feld \"%1\"").arg(QString::fromUtf8(c.field))))
+            << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.problem))) << message.toStdString();
+        EXPECT_EQ(store.value(ConfigKey::Firmenname), QStringLiteral("Bau"));
+        EXPECT_EQ(ws.readFile(QStringLiteral("Konfigurationen/Konfig.txt")), konfig);
+
+        FormulareValues forms(store, prompts);
+        forms.setName(FormKey::AnbotNormal, c.value);
+        const QString formMessage = forms.apply(store);
+        EXPECT_TRUE(formMessage.contains(QStringLiteral("Feld \"Anbot Normal\"")))
+            << formMessage.toStdString();
+        EXPECT_EQ(ws.readFile(QStringLiteral("Konfigurationen/Formulare.txt")), formulare);
+        EXPECT_TRUE(store.formular(FormKey::AnbotNormal).isEmpty());
+    }
+
+    // What can be written: switches as 1 or 0, the reduction with two decimals.
+    KonfigurationValues values(store);
+    values.setOn(ConfigKey::Ausfuellpruefung, true);
+    values.setText(ConfigKey::Firmenname, QStringLiteral("Bau Ärger & Söhne"));
+    store.setValue(ConfigKey::AutomatischerRabatt, QStringLiteral("3.5"));
+    ASSERT_TRUE(values.apply(store).isEmpty());
+    EXPECT_TRUE(store.ausfuellpruefung());
+    const QByteArray written = ws.readFile(QStringLiteral("Konfigurationen/Konfig.txt"));
+    EXPECT_TRUE(written.contains("Firmenname=Bau \xc4rger & S\xf6hne;\r\n"));
+    EXPECT_TRUE(written.contains("Ausfuellpruefung=1;\r\n"));
+    EXPECT_TRUE(written.contains("AutomatischerRabatt=3.50;\r\n"));
+    EXPECT_TRUE(written.contains("DTPickerAktivieren=1;\r\n"));
 }
 
 }  // namespace

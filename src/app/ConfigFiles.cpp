@@ -43,7 +43,7 @@ QString valueProblem(const QString& value) {
     }
     if (value.contains(QLatin1Char(';'))) {
         return QStringLiteral(
-            "enthält ein Semikolon; die Datei endet einen Wert beim ersten Semikolon, der Rest "
+            "enthält ein Semikolon; in der Datei endet ein Wert beim ersten Semikolon, der Rest "
             "ginge verloren");
     }
     if (value.contains(QLatin1Char('\n')) || value.contains(QLatin1Char('\r'))) {

@@ -62,6 +62,7 @@ bool SiteDialogLogic::store() {
             Transaction transaction(c);
             fields_.indexBaustelle = CustomerRegister(c).insertSite(
                 fields_.indexKunde, fields_.kunde, fields_.baustelle);
+            transaction.commit();
             fields_.kennzahl =
                 static_cast<qint64>(fields_.indexKunde) * 10000 + fields_.indexBaustelle;
         });

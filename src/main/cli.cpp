@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <algorithm>
 #include <cstdio>
 
 #include "main/cli_commands.h"
@@ -28,6 +29,17 @@ const char* kUsage =
     "                      speichert ein Dokument (JSON) wie \"Speichern\" und zeigt seine\n"
     "                      Nummer; ein gespeichertes wird überschrieben, mit --new neu\n"
     "                      angelegt; mit --xml auch die XML-Rechnung\n"
+    "  customers [SUCHTEXT]\n"
+    "                      zeigt die Kunden (deren Name den Text enthält): Index, Nummer,\n"
+    "                      Name, Adresse, PLZ und Ort, UID\n"
+    "  customer add --name NAME [--anrede A] [--adresse A] [--plz P] [--uid U]\n"
+    "                      speichert einen neuen Kunden wie \"Speichern\" und zeigt Index\n"
+    "                      und Kundennummer\n"
+    "  sites KUNDENINDEX   zeigt die Baustellen eines Kunden: Index, Kennzahl, Name\n"
+    "  site add KUNDENINDEX NAME\n"
+    "                      speichert eine Baustelle des Kunden und zeigt ihre Kennzahl\n"
+    "  config set SCHLUESSEL WERT\n"
+    "                      ändert einen Eintrag von Konfig.txt wie der Dialog \"Konfiguration\"\n"
     "  init ORDNER [--demo]\n"
     "                      legt einen neuen Arbeitsordner an (mit --demo samt Demodaten)\n"
     "\n"
@@ -134,13 +146,65 @@ int main(int argc, char* argv[]) {
     context.config = ConfigStore(context.workspace);
     // Only commands that store something may create files in the workspace;
     // none but init creates the workspace itself.
-    context.mayCreate = command == QLatin1String("save") || command == QLatin1String("db");
+    const QString subcommand = words.value(0);
+    context.mayCreate =
+        command == QLatin1String("save") || command == QLatin1String("db") ||
+        (command == QLatin1String("customer") && subcommand == QLatin1String("add")) ||
+        (command == QLatin1String("site") && subcommand == QLatin1String("add")) ||
+        (command == QLatin1String("config") && subcommand == QLatin1String("set"));
     const auto inWorkspace = [&context](const auto& run) {
         return context.workspaceExists() ? run() : 1;
     };
 
     if (command == QLatin1String("config") && words.isEmpty()) {
         return inWorkspace([&] { return runConfig(context); });
+    }
+    if (command == QLatin1String("config") && subcommand == QLatin1String("set")) {
+        if (words.size() != 3) {
+            return usageError(
+                QStringLiteral("config set verlangt einen Schlüssel und einen Wert."));
+        }
+        const std::optional<ConfigKey> key = ConfigStore::keyNamed(words.at(1));
+        if (!key) {
+            return usageError(
+                QStringLiteral("Konfig.txt kennt den Schlüssel \"%1\" nicht.").arg(words.at(1)));
+        }
+        return inWorkspace([&] { return runConfigSet(context, *key, words.at(2)); });
+    }
+    if (command == QLatin1String("customers") && words.size() <= 1) {
+        return inWorkspace([&] { return runCustomers(context, words.value(0)); });
+    }
+    if (command == QLatin1String("customer") && subcommand == QLatin1String("add")) {
+        CustomerFields fields;
+        const QList<std::pair<const char*, QString*>> options = {
+            {"--name", &fields.kunde},      {"--anrede", &fields.anrede},
+            {"--adresse", &fields.adresse}, {"--plz", &fields.postleitzahl},
+            {"--uid", &fields.uid},
+        };
+        bool named = false;
+        for (qsizetype i = 1; i < words.size(); i += 2) {
+            const auto option = std::find_if(options.cbegin(), options.cend(), [&](const auto& o) {
+                return words.at(i) == QLatin1String(o.first);
+            });
+            if (option == options.cend() || i + 1 >= words.size()) {
+                return usageError(QStringLiteral("customer add: unbekanntes oder unvollständiges "
+                                                 "Argument %1")
+                                      .arg(words.at(i)));
+            }
+            *option->second = words.at(i + 1);
+            named = named || option->second == &fields.kunde;
+        }
+        if (!named) {
+            return usageError(QStringLiteral("customer add verlangt --name."));
+        }
+        return inWorkspace([&] { return runCustomerAdd(context, fields); });
+    }
+    if (command == QLatin1String("sites") && words.size() == 1) {
+        return inWorkspace([&] { return runSites(context, words.first()); });
+    }
+    if (command == QLatin1String("site") && subcommand == QLatin1String("add") &&
+        words.size() == 3) {
+        return inWorkspace([&] { return runSiteAdd(context, words.at(1), words.at(2)); });
     }
     if (command == QLatin1String("db") && words == QStringList{QStringLiteral("migrate")}) {
         return inWorkspace([&] { return runDbMigrate(context); });

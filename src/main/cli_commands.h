@@ -7,6 +7,7 @@
 #include "app/ConfigStore.h"
 #include "app/Workspace.h"
 #include "common/ConsolePrompts.h"
+#include "document/CustomerFields.h"
 
 // Output of the batch front end: UTF-8 lines on stdout and stderr.
 void printLine(const QString& text);
@@ -45,3 +46,8 @@ int runXml(CliContext& context, const QString& index, const QString& out);
 int runList(CliContext& context);
 int runPdf(CliContext& context, const QString& source, const QString& out);
 int runSave(CliContext& context, const QString& file, bool asNew, bool withXml);
+int runCustomers(CliContext& context, const QString& text);
+int runCustomerAdd(CliContext& context, const CustomerFields& fields);
+int runSites(CliContext& context, const QString& customer);
+int runSiteAdd(CliContext& context, const QString& customer, const QString& name);
+int runConfigSet(CliContext& context, ConfigKey key, const QString& value);

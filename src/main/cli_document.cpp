@@ -15,7 +15,7 @@
 
 namespace {
 
-enum class Source { JsonFile, Stored, Either };
+enum class Source { Stored, Either };
 
 // Rows as cells 1 to 14 joined by tabs, then the three status texts; or JSON.
 void printDocument(const CQuabexDoc& doc, bool asJson) {
@@ -35,7 +35,10 @@ void printDocument(const CQuabexDoc& doc, bool asJson) {
     printLine(doc.status.siteSetup);
 }
 
-bool readJson(CliContext& context, const QString& file, DocumentController& controller) {
+// With defaultCustomer, a document without a customer gets the configured
+// default customer, as a new window does.
+bool readJson(CliContext& context, const QString& file, DocumentController& controller,
+              bool defaultCustomer = false) {
     QFile input(file);
     if (!input.open(QIODevice::ReadOnly)) {
         printError(QStringLiteral("Die Datei %1 kann nicht gelesen werden: %2")
@@ -47,6 +50,10 @@ bool readJson(CliContext& context, const QString& file, DocumentController& cont
     if (!error.isEmpty()) {
         printError(QStringLiteral("%1: %2").arg(file, error));
         return false;
+    }
+    const DocumentHeader& h = controller.document().header;
+    if (defaultCustomer && h.indexKunde == 0 && h.kunde.isEmpty()) {
+        controller.applyDefaultCustomer();
     }
     // Page layout and calculation, as a window runs them after a change.
     controller.editor().recalculate();
@@ -112,7 +119,12 @@ struct DocumentCommand {
 
 int runRecalc(CliContext& context, const QString& file, bool asJson) {
     DocumentCommand command(context);
-    if (!readDocument(context, file, Source::JsonFile, command.controller)) {
+    try {
+        if (!readJson(context, file, command.controller, true)) {
+            return 1;
+        }
+    } catch (const DbError& error) {
+        printError(error.text());
         return 1;
     }
     printDocument(command.doc, asJson);
