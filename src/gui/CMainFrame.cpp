@@ -22,6 +22,9 @@
 #include "common/UserPrompts.h"
 #include "gui/ButtonIcons.h"
 #include "gui/CommandTable.h"
+#include "gui/Formulardateien.h"
+#include "gui/Konfiguration.h"
+#include "gui/Kundenansicht.h"
 
 namespace {
 
@@ -185,6 +188,8 @@ void CMainFrame::connectFrameCommands() {
     setCommandHandler(AppExit, [this]() { close(); });
     setCommandHandler(AppAbout, [this]() { showAbout(); });
     setCommandHandler(FilePrintSetup, [this]() { showPrintSetup(); });
+    setCommandHandler(Settings, [this]() { showSettings(); });
+    setCommandHandler(Forms, [this]() { showForms(); });
     setCommandHandler(ViewToolbar, [this]() {
         toolBar_->setVisible(!toolBar_->isVisible());
         for (QAction* a : commandActions(ViewToolbar)) {
@@ -368,4 +373,24 @@ void CMainFrame::showPrintSetup() {
     dialog.setWindowTitle(QStringLiteral("Druckereinrichtung"));
     dialog.setOption(QAbstractPrintDialog::PrintToFile, false);
     dialog.exec();
+}
+
+void CMainFrame::showSettings() {
+    KonfigurationChoosers choosers;
+    choosers.chooseCustomer = [this](QWidget* parent) { return chooseDefaultCustomer(parent); };
+    Konfiguration dialog(config_, prompts_, std::move(choosers), this);
+    dialog.exec();
+}
+
+void CMainFrame::showForms() {
+    Formulardateien dialog(config_, prompts_, FormulardateienChoosers{}, this);
+    dialog.exec();
+}
+
+std::optional<QString> CMainFrame::chooseDefaultCustomer(QWidget* parent) {
+    Kundenansicht dialog(CustomerFields{}, config_.databasePath(), prompts_, parent);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.fields().kundennummer;
 }

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/ConfigStore.h"
 #include "app/Workspace.h"
@@ -96,6 +97,13 @@ class CMainFrame : public QMainWindow {
     void arrangeIcons();
     void showAbout();
     void showPrintSetup();
+    // "Einstellungen" and "Formulare": both dialogs change config_ itself,
+    // so whatever reads it afterwards sees the new values.
+    void showSettings();
+    void showForms();
+    // "Auswahl" of the settings: the Kundennummer of the customer chosen in
+    // the customer dialog, nothing when it is cancelled.
+    std::optional<QString> chooseDefaultCustomer(QWidget* parent);
 
     Workspace workspace_;
     UserPrompts& prompts_;

@@ -1,4 +1,5 @@
 #include "gui/CQuabexView.h"
+#include "gui/DialogButtons.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,11 +28,6 @@
 using PeriodOfExecution::Part;
 
 namespace {
-
-bool isEnterKey(const QKeyEvent* key) {
-    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
-           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-}
 
 // The command whose Alt key goes straight to its button of the form.
 const CommandDef* altKeyCommand(const QKeyEvent* key) {
@@ -147,6 +143,10 @@ void CQuabexView::connectHandlers() {
     connect(form_, &DocumentForm::commandClicked, this, &CQuabexView::runCommand);
     connect(form_, &DocumentForm::rowDoubleClicked, this,
             [this](int row) { perform([this, row] { editor_.editRow(row); }); });
+    connect(form_, &DocumentForm::editCustomerClicked, this,
+            [this] { perform([this] { editor_.editCustomer(); }); });
+    connect(form_, &DocumentForm::editSiteClicked, this,
+            [this] { perform([this] { editor_.editSite(); }); });
 }
 
 void CQuabexView::initialUpdate() {

@@ -1,8 +1,40 @@
 #include "gui/DialogButtons.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPushButton>
+
+namespace {
+
+class EnterMovesOn : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && isEnterKey(static_cast<QKeyEvent*>(event))) {
+            QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+            QCoreApplication::sendEvent(watched, &tab);
+            return true;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+bool isEnterKey(const QKeyEvent* key) {
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+void keepEnterOff(QPushButton* button) {
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->installEventFilter(new EnterMovesOn(button));
+}
 
 DialogButtons DialogButtons::add(QDialog* dialog, bool okIsDefault) {
     DialogButtons buttons;

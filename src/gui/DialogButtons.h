@@ -2,7 +2,15 @@
 
 class QBoxLayout;
 class QDialog;
+class QKeyEvent;
 class QPushButton;
+
+// Return or Enter without a modifier (the keypad's Enter included).
+bool isEnterKey(const QKeyEvent* key);
+
+// A button that stores something never takes Enter: it is never the default
+// button, and Enter while it has the focus moves on as Tab does.
+void keepEnterOff(QPushButton* button);
 
 // The row of "OK" and "Abbrechen" at the foot of a small dialog, right-aligned.
 // "Abbrechen" rejects the dialog; what "OK" does is the dialog's own.

@@ -24,6 +24,7 @@
 #include "gui/ButtonIcons.h"
 #include "gui/CommandTable.h"
 #include "gui/ListColumns.h"
+#include "gui/ReadOnlyField.h"
 #include "gui/RowTableModel.h"
 
 namespace {
@@ -47,6 +48,10 @@ void setTextIfDifferent(QLineEdit* edit, const QString& text) {
     // user is typing in.
     if (edit->text() != text) {
         edit->setText(text);
+        // A long text (the address block) shows its beginning.
+        if (!edit->hasFocus()) {
+            edit->setCursorPosition(0);
+        }
     }
 }
 
@@ -129,12 +134,8 @@ QLineEdit* DocumentForm::addTextField(const QString& name,
 QLineEdit* DocumentForm::addReadOnlyField(const QString& name) {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(name);
-    edit->setReadOnly(true);
+    makeReadOnly(edit, false);
     edit->setFixedWidth(60);
-    // Read-only fields look like the window, not like an input.
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
-    edit->setPalette(palette);
     return edit;
 }
 
@@ -212,10 +213,9 @@ void DocumentForm::buildCustomerColumn(QGridLayout* grid) {
     QLineEdit* kunde = addTextField(QStringLiteral("Kunde"),
                                     [](CQuabexDoc& d) -> QString& { return d.header.kunde; });
     plainFields_.append(kunde);
-    // The customer and site dialogs come with the customer register.
     auto* kundeBearbeiten = new QPushButton(QStringLiteral("Bearbeiten"));
     kundeBearbeiten->setObjectName(QStringLiteral("KundeBearbeiten"));
-    kundeBearbeiten->setEnabled(false);
+    connect(kundeBearbeiten, &QPushButton::clicked, this, &DocumentForm::editCustomerClicked);
     QHBoxLayout* customer = row();
     customer->addWidget(kunde, 1);
     customer->addWidget(kundeBearbeiten);
@@ -247,7 +247,7 @@ void DocumentForm::buildCustomerColumn(QGridLayout* grid) {
     giveToolTip(indexBaustelle_, QStringLiteral("Primärschlüssel der Baustellentabelle"));
     auto* baustelleBearbeiten = new QPushButton(QStringLiteral("Bearbeiten"));
     baustelleBearbeiten->setObjectName(QStringLiteral("BaustelleBearbeiten"));
-    baustelleBearbeiten->setEnabled(false);
+    connect(baustelleBearbeiten, &QPushButton::clicked, this, &DocumentForm::editSiteClicked);
     QHBoxLayout* site = row();
     site->addWidget(baustelle, 1);
     site->addWidget(indexBaustelle_);

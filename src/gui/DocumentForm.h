@@ -68,6 +68,9 @@ class DocumentForm : public QWidget {
     void commandClicked(int commandId);
     // A row was double-clicked; it is the document's clicked row now.
     void rowDoubleClicked(int row);
+    // "Bearbeiten" beside the customer and beside the site.
+    void editCustomerClicked();
+    void editSiteClicked();
 
   private:
     struct TextBinding {

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include "gui/Baustellen.h"
+#include "gui/Kundenansicht.h"
 #include "gui/Objektwahl.h"
 #include "gui/PositionLaden.h"
 #include "gui/Positionsansicht.h"
@@ -82,4 +84,22 @@ std::optional<LoadedPosition> GuiDocumentDialogs::loadPosition() {
         return std::nullopt;
     }
     return dialog.takenPosition();
+}
+
+bool GuiDocumentDialogs::editCustomer(CustomerFields& fields) {
+    Kundenansicht dialog(fields, databasePath_, prompts_, parent_);
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    fields = dialog.fields();
+    return true;
+}
+
+bool GuiDocumentDialogs::editSite(SiteFields& fields) {
+    Baustellen dialog(fields, databasePath_, prompts_, parent_);
+    if (dialog.exec() != QDialog::Accepted) {
+        return false;
+    }
+    fields = dialog.fields();
+    return true;
 }

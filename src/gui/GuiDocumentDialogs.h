@@ -18,6 +18,8 @@ class GuiDocumentDialogs : public DocumentDialogs {
     std::optional<int> chooseObject(const QStringList& lines) override;
     std::optional<int> chooseDocument() override;
     std::optional<LoadedPosition> loadPosition() override;
+    bool editCustomer(CustomerFields& fields) override;
+    bool editSite(SiteFields& fields) override;
     // The folder last saved into is proposed again, also after a restart.
     std::optional<QString> choosePdfFile(const QString& proposedPath) override;
 

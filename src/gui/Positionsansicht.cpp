@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <iterator>
 
+#include "gui/ReadOnlyField.h"
 #include "gui/StandardpositionenWW.h"
 
 Positionsansicht::Positionsansicht(const PositionFields& fields, const QString& databasePath,
@@ -67,9 +68,7 @@ QLineEdit* Positionsansicht::addLineEdit(const QString& name, bool readOnly) {
     auto* edit = new QLineEdit(this);
     edit->setObjectName(name);
     if (readOnly) {
-        edit->setReadOnly(true);
-        // Out of the Tab chain, still selectable with the mouse.
-        edit->setFocusPolicy(Qt::ClickFocus);
+        makeReadOnly(edit);
     }
     return edit;
 }

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDialog>
+#include <QHash>
+#include <functional>
+#include <optional>
+
+#include "app/SettingsForms.h"
+#include "gui/PathChoosers.h"
+
+class QCheckBox;
+class QLineEdit;
+class UserPrompts;
+
+// What the buttons of "Konfiguration" ask for. Tests put scripts here.
+struct KonfigurationChoosers {
+    PathChoosers::Chooser chooseFile = PathChoosers::openFile;
+    PathChoosers::Chooser chooseFolder = PathChoosers::folder;
+    // The customer dialog: the chosen customer's Kundennummer. Without it
+    // "Auswahl" is disabled.
+    std::function<std::optional<QString>(QWidget* parent)> chooseCustomer;
+};
+
+// "Konfiguration": the settings of Konfig.txt. OK writes them to the store
+// and the file; a value the file cannot hold keeps the dialog open.
+class Konfiguration : public QDialog {
+    Q_OBJECT
+
+  public:
+    Konfiguration(ConfigStore& config, UserPrompts& prompts, KonfigurationChoosers choosers,
+                  QWidget* parent = nullptr);
+
+  private:
+    QWidget* createControl(const KonfigurationControl& control);
+    QWidget* withButton(QLineEdit* edit, const QString& caption, ConfigKey key,
+                        std::function<std::optional<QString>(const QString& current)> choose);
+    void readFields();
+    void showFields();
+    void okClicked();
+
+    ConfigStore& config_;
+    UserPrompts& prompts_;
+    KonfigurationChoosers choosers_;
+    KonfigurationValues values_;
+    QHash<ConfigKey, QLineEdit*> edits_;
+    QHash<ConfigKey, QCheckBox*> switches_;
+};
