@@ -316,7 +316,7 @@ TEST(Cli, CustomersSitesAndSettings) {
     EXPECT_TRUE(konfig.startsWith("Datenbank=;\r\nANKOE=;\r\n"));
     EXPECT_TRUE(konfig.contains("Firmenname=Bau \xc4rger;\r\n"));
     EXPECT_TRUE(konfig.contains("Standardkunde=2;\r\n"));
-    EXPECT_TRUE(konfig.endsWith("Pin_Auftraege=;\r\n"));
+    EXPECT_TRUE(konfig.endsWith("FTPZertifikat=;\r\n"));
 }
 
 }  // namespace

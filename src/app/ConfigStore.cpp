@@ -45,6 +45,9 @@ const QList<ConfigStore::KeyDefault>& ConfigStore::konfigKeys() {
         {ConfigKey::ZusatzinfoText, "ZusatzinfoText", "Zusatzinfo"},
         {ConfigKey::Benutzer_Auftraege, "Benutzer_Auftraege", ""},
         {ConfigKey::Pin_Auftraege, "Pin_Auftraege", ""},
+        {ConfigKey::FTPPassiv, "FTPPassiv", "0"},
+        {ConfigKey::FTPVerschluesselung, "FTPVerschluesselung", "1"},
+        {ConfigKey::FTPZertifikat, "FTPZertifikat", ""},
     };
     return keys;
 }
@@ -140,6 +143,19 @@ double ConfigStore::automatischerRabatt() const {
 
 QString ConfigStore::standardkunde() const {
     return value(ConfigKey::Standardkunde);
+}
+
+bool ConfigStore::ftpPassiv() const {
+    return switchOn(ConfigKey::FTPPassiv);
+}
+
+int ConfigStore::ftpVerschluesselung() const {
+    const long long mode = NumberText::readInt(value(ConfigKey::FTPVerschluesselung));
+    return mode == 0 || mode == 2 ? static_cast<int>(mode) : 1;
+}
+
+QString ConfigStore::ftpZertifikat() const {
+    return workspace_.resolve(value(ConfigKey::FTPZertifikat));
 }
 
 QString ConfigStore::formular(FormKey key) const {

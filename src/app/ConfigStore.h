@@ -50,6 +50,9 @@ enum class ConfigKey {
     ZusatzinfoText,
     Benutzer_Auftraege,
     Pin_Auftraege,
+    FTPPassiv,
+    FTPVerschluesselung,
+    FTPZertifikat,
 };
 
 // The keys of Formulare.txt, in the order in which they are written. The two
@@ -97,6 +100,12 @@ class ConfigStore {
     bool dtPickerAktivieren() const;
     double automatischerRabatt() const;
     QString standardkunde() const;
+    // FTP: passive mode instead of active; encryption 0 none, 1 TLS when the
+    // server offers it, 2 TLS required (any other value counts as 1); the CA
+    // file to verify the server's certificate with, empty for the system's.
+    bool ftpPassiv() const;
+    int ftpVerschluesselung() const;
+    QString ftpZertifikat() const;
 
     QString formular(FormKey key) const;
     void setFormular(FormKey key, const QString& name);

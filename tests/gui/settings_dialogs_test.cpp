@@ -143,7 +143,10 @@ TEST_F(SettingsDialogsTest, OkWritesEveryKeyInOrderWithTheHiddenValues) {
                                                "SpezialinfoText5=Spezialinfo5;\r\n"
                                                "ZusatzinfoText=Zusatzinfo;\r\n"
                                                "Benutzer_Auftraege=wien;\r\n"
-                                               "Pin_Auftraege=0815;\r\n"));
+                                               "Pin_Auftraege=0815;\r\n"
+                                               "FTPPassiv=0;\r\n"
+                                               "FTPVerschluesselung=1;\r\n"
+                                               "FTPZertifikat=;\r\n"));
     EXPECT_EQ(config.value(ConfigKey::Firmenname), QStringLiteral("Neue Bau GmbH"));
     EXPECT_FALSE(config.fortlaufendeNummerVorschlagen());
 }
