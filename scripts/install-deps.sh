@@ -9,7 +9,7 @@ packages=(
     fonts-liberation2
     libcurl4-openssl-dev
     libgtest-dev libbenchmark-dev
-    python3-pyftpdlib poppler-utils libxml2-utils
+    python3-pyftpdlib python3-openssl openssl poppler-utils libxml2-utils
     clang libclang-rt-14-dev
 )
 

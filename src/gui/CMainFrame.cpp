@@ -25,6 +25,9 @@
 #include "gui/Formulardateien.h"
 #include "gui/Konfiguration.h"
 #include "gui/Kundenansicht.h"
+#include "gui/TransferRunner.h"
+#include "gui/XMLUpload.h"
+#include "transfer/ProgramUpdate.h"
 
 namespace {
 
@@ -62,6 +65,7 @@ CMainFrame::CMainFrame(const Workspace& workspace, UserPrompts& prompts, QWidget
     readConfiguration();
 
     printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    updateSearch_ = new TransferRunner(prompts_, this);
     setWindowTitle(kProgramName);
     setWindowIcon(ButtonIcons::programIcon());
     setObjectName(QStringLiteral("CMainFrame"));
@@ -85,6 +89,9 @@ CMainFrame::CMainFrame(const Workspace& workspace, UserPrompts& prompts, QWidget
 
 CMainFrame::~CMainFrame() {
     emit aboutToBeDestroyed();
+    // A search still running ends without reporting to a frame that is gone.
+    disconnect(updateSearch_, nullptr, this, nullptr);
+    updateSearch_->wait();
 }
 
 void CMainFrame::readConfiguration() {
@@ -190,6 +197,7 @@ void CMainFrame::connectFrameCommands() {
     setCommandHandler(FilePrintSetup, [this]() { showPrintSetup(); });
     setCommandHandler(Settings, [this]() { showSettings(); });
     setCommandHandler(Forms, [this]() { showForms(); });
+    setCommandHandler(DataTransfer, [this]() { showDataTransfer(); });
     setCommandHandler(ViewToolbar, [this]() {
         toolBar_->setVisible(!toolBar_->isVisible());
         for (QAction* a : commandActions(ViewToolbar)) {
@@ -380,6 +388,30 @@ void CMainFrame::showSettings() {
     choosers.chooseCustomer = [this](QWidget* parent) { return chooseDefaultCustomer(parent); };
     Konfiguration dialog(config_, prompts_, std::move(choosers), this);
     dialog.exec();
+}
+
+void CMainFrame::showDataTransfer() {
+    XMLUpload dialog(config_, prompts_, this);
+    dialog.exec();
+}
+
+void CMainFrame::searchForUpdates() {
+    if (!config_.automatischeUpdates() || config_.value(ConfigKey::FTPServer).isEmpty() ||
+        updateSearch_->isRunning()) {
+        return;
+    }
+    auto found = std::make_shared<QString>();
+    connect(
+        updateSearch_, &TransferRunner::finished, this,
+        [this, found] {
+            if (!found->isEmpty()) {
+                prompts_.message(*found);
+            }
+        },
+        Qt::SingleShotConnection);
+    updateSearch_->start([found, config = config_](TransferReport& report) {
+        *found = UpdateSearch::run(config, ProgramUpdate::runningAppImage(), report);
+    });
 }
 
 void CMainFrame::showForms() {

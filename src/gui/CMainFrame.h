@@ -34,6 +34,10 @@ class CMainFrame : public QMainWindow {
     CMainFrame(const Workspace& workspace, UserPrompts& prompts, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
+    // The search for updates at start, when it is switched on and a server
+    // is set: in the background, its report in a message box.
+    void searchForUpdates();
+
     ConfigStore& config() { return config_; }
     const ConfigStore& config() const { return config_; }
     UserPrompts& prompts() { return prompts_; }
@@ -101,6 +105,8 @@ class CMainFrame : public QMainWindow {
     // so whatever reads it afterwards sees the new values.
     void showSettings();
     void showForms();
+    // "Datenübertragung öffnen".
+    void showDataTransfer();
     // "Auswahl" of the settings: the Kundennummer of the customer chosen in
     // the customer dialog, nothing when it is cancelled.
     std::optional<QString> chooseDefaultCustomer(QWidget* parent);
@@ -119,6 +125,7 @@ class CMainFrame : public QMainWindow {
     QMenu* windowMenu_ = nullptr;
     QAction* windowListSeparator_ = nullptr;
     int currentMenu_ = 0;
+    class TransferRunner* updateSearch_ = nullptr;
     // The context of what the document windows signal to the frame. The
     // windows are torn down after the frame's members; this member goes
     // first of all, and its connections with it.

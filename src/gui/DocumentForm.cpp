@@ -8,7 +8,6 @@
 #include <QItemSelection>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSet>
@@ -26,22 +25,9 @@
 #include "gui/ListColumns.h"
 #include "gui/ReadOnlyField.h"
 #include "gui/RowTableModel.h"
+#include "gui/ToolTips.h"
 
 namespace {
-
-constexpr int kToolTipDuration = 60000;
-
-// The tool tips of the form come at once, not after the usual pause.
-class ImmediateToolTips : public QProxyStyle {
-  public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override {
-        if (hint == SH_ToolTip_WakeUpDelay) {
-            return 1;
-        }
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
 
 void setTextIfDifferent(QLineEdit* edit, const QString& text) {
     // Setting an equal text would still move the cursor of the field the
@@ -433,14 +419,6 @@ void DocumentForm::takeSelection() {
     QList<int> sorted(rows.begin(), rows.end());
     std::sort(sorted.begin(), sorted.end());
     doc_.selectedRows = sorted;
-}
-
-void DocumentForm::giveToolTip(QWidget* widget, const QString& tip) {
-    widget->setToolTip(tip);
-    widget->setToolTipDuration(kToolTipDuration);
-    // One style for all forms, for as long as the program runs.
-    static QStyle* const immediateToolTips = new ImmediateToolTips;
-    widget->setStyle(immediateToolTips);
 }
 
 QLabel* DocumentForm::label(const QString& text) {

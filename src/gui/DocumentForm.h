@@ -87,7 +87,6 @@ class DocumentForm : public QWidget {
     QLineEdit* addReadOnlyField(const QString& name);
     QLabel* label(const QString& text);
     // A tool tip that comes at once and stays up to a minute.
-    void giveToolTip(QWidget* widget, const QString& tip);
     void connectSelection();
     void takeSelection();
 

@@ -40,6 +40,11 @@ const char* kUsage =
     "                      speichert eine Baustelle des Kunden und zeigt ihre Kennzahl\n"
     "  config set SCHLUESSEL WERT\n"
     "                      ändert einen Eintrag von Konfig.txt wie der Dialog \"Konfiguration\"\n"
+    "  send                sendet die XML-Rechnungen des XML-Verzeichnisses an den Server\n"
+    "  update              holt neuere Kataloge vom Server und liest sie ein\n"
+    "  import lv|nkv|index|abschlag|objekte DATEI\n"
+    "                      liest eine Katalogdatei ein\n"
+    "  updates             zeigt, welche Updates auf dem Server liegen\n"
     "  init ORDNER [--demo]\n"
     "                      legt einen neuen Arbeitsordner an (mit --demo samt Demodaten)\n"
     "\n"
@@ -149,6 +154,8 @@ int main(int argc, char* argv[]) {
     const QString subcommand = words.value(0);
     context.mayCreate =
         command == QLatin1String("save") || command == QLatin1String("db") ||
+        command == QLatin1String("send") || command == QLatin1String("update") ||
+        command == QLatin1String("import") ||
         (command == QLatin1String("customer") && subcommand == QLatin1String("add")) ||
         (command == QLatin1String("site") && subcommand == QLatin1String("add")) ||
         (command == QLatin1String("config") && subcommand == QLatin1String("set"));
@@ -205,6 +212,18 @@ int main(int argc, char* argv[]) {
     if (command == QLatin1String("site") && subcommand == QLatin1String("add") &&
         words.size() == 3) {
         return inWorkspace([&] { return runSiteAdd(context, words.at(1), words.at(2)); });
+    }
+    if (command == QLatin1String("send") && words.isEmpty()) {
+        return inWorkspace([&] { return runSend(context); });
+    }
+    if (command == QLatin1String("update") && words.isEmpty()) {
+        return inWorkspace([&] { return runUpdate(context); });
+    }
+    if (command == QLatin1String("updates") && words.isEmpty()) {
+        return inWorkspace([&] { return runUpdates(context); });
+    }
+    if (command == QLatin1String("import") && words.size() == 2) {
+        return inWorkspace([&] { return runImport(context, words.at(0), words.at(1)); });
     }
     if (command == QLatin1String("db") && words == QStringList{QStringLiteral("migrate")}) {
         return inWorkspace([&] { return runDbMigrate(context); });

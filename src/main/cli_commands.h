@@ -51,3 +51,7 @@ int runCustomerAdd(CliContext& context, const CustomerFields& fields);
 int runSites(CliContext& context, const QString& customer);
 int runSiteAdd(CliContext& context, const QString& customer, const QString& name);
 int runConfigSet(CliContext& context, ConfigKey key, const QString& value);
+int runSend(CliContext& context);
+int runUpdate(CliContext& context);
+int runImport(CliContext& context, const QString& kind, const QString& file);
+int runUpdates(CliContext& context);

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QTimer>
 #include <QTranslator>
 #include <cstdio>
 
@@ -50,5 +51,7 @@ int main(int argc, char* argv[]) {
     prompts.setParent(&frame);
     new DocumentWindows(frame);  // owned by the frame
     frame.show();
+    // Once the window is up; the search never delays the start.
+    QTimer::singleShot(0, &frame, [&frame] { frame.searchForUpdates(); });
     return QApplication::exec();
 }
