@@ -2,7 +2,9 @@
 
 // What every fuzz target needs once: a GUI application on the offscreen
 // platform (fonts and painting work without a display) and quiet Qt warnings.
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 namespace FuzzSetup {
 
@@ -18,6 +20,17 @@ inline void application() {
         return new QGuiApplication(argc, argv);
     }();
     (void)app;
+}
+
+// A database file for the target's inputs, in memory where the system
+// offers a folder for it: every import commits, and waiting for the disk
+// would leave little time for inputs.
+inline const QString& scratchDatabase(const QString& name) {
+    static QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                                 ? QStringLiteral("/dev/shm/kestrovan-fuzz-XXXXXX")
+                                 : QString());
+    static const QString path = dir.filePath(name);
+    return path;
 }
 
 }  // namespace FuzzSetup

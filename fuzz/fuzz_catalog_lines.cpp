@@ -2,8 +2,6 @@
 // file read by one of the five imports, twice (the second time a price list
 // compares with what the first stored), into a database of its own.
 #include <QBuffer>
-#include <QFileInfo>
-#include <QTemporaryDir>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -22,14 +20,8 @@ class QuietReport : public TransferReport {
     void message(const QString&) override {}
 };
 
-// In memory where the system offers a folder for it: every import commits,
-// and waiting for the disk would leave little time for inputs.
 const QString& database() {
-    static QTemporaryDir dir(QFileInfo(QStringLiteral("/dev/shm")).isWritable()
-                                 ? QStringLiteral("/dev/shm/kestrovan-fuzz-XXXXXX")
-                                 : QString());
-    static const QString path = dir.filePath(QStringLiteral("catalogs.sqlite"));
-    return path;
+    return FuzzSetup::scratchDatabase(QStringLiteral("catalogs.sqlite"));
 }
 
 // The fields of a line joined by ";" give the line back, and the field after

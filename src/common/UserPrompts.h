@@ -12,6 +12,9 @@ class UserPrompts {
 
     // A message with one OK button.
     virtual void message(const QString& text) = 0;
+    // The same for what only informs (the program shows it with the
+    // information icon instead of the warning).
+    virtual void information(const QString& text) { message(text); }
     // A question with Yes and No.
     virtual bool askYesNo(const QString& text) = 0;
     // A question with Yes, No and Cancel.

@@ -140,7 +140,8 @@ const QList<Table>& tables() {
              {"Datumstempel", "DATE"},
              {"DatumFertig", "DATE"},
              {"Fertigstellungsmeldung", "BIT"}},
-            {"CREATE INDEX AuftragslisteWW_Auftragsnummer ON AuftragslisteWW (Auftragsnummer)"}),
+            {"CREATE INDEX AuftragslisteWW_Auftragsnummer ON AuftragslisteWW (Auftragsnummer)",
+             "CREATE INDEX AuftragslisteWW_Auftragsdatum ON AuftragslisteWW (Auftragsdatum)"}),
     };
     return all;
 }

@@ -20,8 +20,10 @@
 
 #include "app/ConfigFiles.h"
 #include "common/UserPrompts.h"
+#include "gui/AuftraegeWW.h"
 #include "gui/ButtonIcons.h"
 #include "gui/CommandTable.h"
+#include "gui/DocumentWindows.h"
 #include "gui/Formulardateien.h"
 #include "gui/Konfiguration.h"
 #include "gui/Kundenansicht.h"
@@ -198,6 +200,7 @@ void CMainFrame::connectFrameCommands() {
     setCommandHandler(Settings, [this]() { showSettings(); });
     setCommandHandler(Forms, [this]() { showForms(); });
     setCommandHandler(DataTransfer, [this]() { showDataTransfer(); });
+    setCommandHandler(Orders, [this]() { showOrders(); });
     setCommandHandler(ViewToolbar, [this]() {
         toolBar_->setVisible(!toolBar_->isVisible());
         for (QAction* a : commandActions(ViewToolbar)) {
@@ -392,6 +395,17 @@ void CMainFrame::showSettings() {
 
 void CMainFrame::showDataTransfer() {
     XMLUpload dialog(config_, prompts_, this);
+    dialog.exec();
+}
+
+void CMainFrame::showOrders() {
+    AuftraegeWW dialog(config_, prompts_, this);
+    // The document windows are a child of the frame, made after it.
+    dialog.setWriteInvoice([this](int orderIndex) {
+        if (auto* windows = findChild<DocumentWindows*>(QString(), Qt::FindDirectChildrenOnly)) {
+            windows->createDocumentFromOrder(orderIndex);
+        }
+    });
     dialog.exec();
 }
 

@@ -107,6 +107,8 @@ class CMainFrame : public QMainWindow {
     void showForms();
     // "Datenübertragung öffnen".
     void showDataTransfer();
+    // "Aufträge": its "Rechnung schreiben" opens the invoices as document windows.
+    void showOrders();
     // "Auswahl" of the settings: the Kundennummer of the customer chosen in
     // the customer dialog, nothing when it is cancelled.
     std::optional<QString> chooseDefaultCustomer(QWidget* parent);

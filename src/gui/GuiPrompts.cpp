@@ -33,6 +33,12 @@ void GuiPrompts::message(const QString& text) {
     box.exec();
 }
 
+void GuiPrompts::information(const QString& text) {
+    QMessageBox box(QMessageBox::Information, kTitle, text, QMessageBox::NoButton, parentWidget());
+    box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.exec();
+}
+
 bool GuiPrompts::askYesNo(const QString& text) {
     QMessageBox box(QMessageBox::Question, kTitle, text, QMessageBox::NoButton, parentWidget());
     QPushButton* yes = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);

@@ -13,6 +13,7 @@ class GuiPrompts : public UserPrompts {
     void setParent(QWidget* parent) { parent_ = parent; }
 
     void message(const QString& text) override;
+    void information(const QString& text) override;
     bool askYesNo(const QString& text) override;
     Answer askYesNoCancel(const QString& text) override;
     int askThreeWay(const QString& text, const QString& first, const QString& second,

@@ -22,37 +22,15 @@
 #include "transfer/ProgramUpdate.h"
 
 XMLUpload::XMLUpload(const ConfigStore& config, UserPrompts& prompts, QWidget* parent)
-    : QDialog(parent),
-      config_(config),
-      prompts_(prompts),
-      runner_(new TransferRunner(prompts, this)),
+    : TransferDialog(config, prompts,
+                     ConnectionValues{config.value(ConfigKey::FTPServer),
+                                      config.value(ConfigKey::Benutzername),
+                                      config.value(ConfigKey::Passwort)},
+                     NewEntries::AtBottom, parent),
       appImage_(ProgramUpdate::runningAppImage()) {
     setWindowTitle(QStringLiteral("Datenübertragung"));
     confirmFiles_ = [this](const QStringList& names) { return XMLListe::confirm(names, this); };
-
-    server_ = new QLineEdit(config.value(ConfigKey::FTPServer), this);
-    server_->setObjectName(QStringLiteral("Server"));
-    user_ = new QLineEdit(config.value(ConfigKey::Benutzername), this);
-    user_->setObjectName(QStringLiteral("Benutzername"));
-    password_ = new QLineEdit(config.value(ConfigKey::Passwort), this);
-    password_->setObjectName(QStringLiteral("Passwort"));
-    password_->setEchoMode(QLineEdit::Password);
-    auto* fields = new QFormLayout;
-    fields->addRow(QStringLiteral("Server"), server_);
-    fields->addRow(QStringLiteral("Benutzername"), user_);
-    fields->addRow(QStringLiteral("Passwort"), password_);
-
-    status_ = new QListWidget(this);
-    status_->setObjectName(QStringLiteral("Status"));
-    // Long entries (paths, reasons) wrap instead of hiding behind a scroll bar.
-    status_->setWordWrap(true);
-    status_->setResizeMode(QListView::Adjust);
-    status_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    progress_ = new QProgressBar(this);
-    progress_->setObjectName(QStringLiteral("Fortschritt"));
-    progress_->setRange(0, 1);
-    progress_->setValue(0);
-    progress_->setTextVisible(false);
+    statusList()->setObjectName(QStringLiteral("Status"));
 
     QPushButton* send = addButton(
         QStringLiteral("XML Schicken"),
@@ -80,10 +58,7 @@ XMLUpload::XMLUpload(const ConfigStore& config, UserPrompts& prompts, QWidget* p
                        "Datenbank ein."));
     QPushButton* nkv = addButton(QStringLiteral("NKV Einlesen"), QString());
     QPushButton* objekte = addButton(QStringLiteral("Objektliste Einlesen"), QString());
-    auto* close = new QPushButton(QStringLiteral("Schließen"), this);
-    close->setObjectName(QStringLiteral("Schließen"));
-    close->setAutoDefault(false);
-    buttons_.append(close);
+    QPushButton* close = addButton(QStringLiteral("Schließen"));
 
     connect(send, &QPushButton::clicked, this, &XMLUpload::sendInvoices);
     connect(update, &QPushButton::clicked, this, &XMLUpload::updateCatalogs);
@@ -98,18 +73,6 @@ XMLUpload::XMLUpload(const ConfigStore& config, UserPrompts& prompts, QWidget* p
     connect(objekte, &QPushButton::clicked, this,
             [this] { importLocal(CatalogImport::Catalog::Objekte); });
     connect(close, &QPushButton::clicked, this, &XMLUpload::reject);
-    connect(runner_, &TransferRunner::status, this, [this](const QString& text) {
-        status_->addItem(text);
-        status_->scrollToBottom();
-    });
-    connect(runner_, &TransferRunner::progress, this, [this](qint64 done, qint64 total) {
-        // Scaled to what the bar holds; an unknown total keeps it moving.
-        const qint64 scale = total > 0 ? std::max<qint64>(1, total / 1000000 + 1) : 1;
-        progress_->setRange(0, total > 0 ? static_cast<int>(total / scale) : 0);
-        progress_->setValue(static_cast<int>(done / scale));
-    });
-    connect(runner_, &TransferRunner::finished, this, &XMLUpload::transferEnded);
-
     auto* actions = new QGridLayout;
     const QList<QPushButton*> order = {send, update, program, lv, index, abschlag, nkv, objekte};
     for (int i = 0; i < order.size(); ++i) {
@@ -119,9 +82,9 @@ XMLUpload::XMLUpload(const ConfigStore& config, UserPrompts& prompts, QWidget* p
     bottom->addStretch();
     bottom->addWidget(close);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(fields);
-    layout->addWidget(status_, 1);
-    layout->addWidget(progress_);
+    layout->addLayout(connectionFields());
+    layout->addWidget(statusList(), 1);
+    layout->addWidget(progressBar());
     layout->addLayout(actions);
     layout->addLayout(bottom);
     resize(720, 520);
@@ -132,75 +95,6 @@ XMLUpload::XMLUpload(const ConfigStore& config, UserPrompts& prompts, QWidget* p
     } catch (const DbError& error) {
         prompts_.message(error.text());
     }
-}
-
-XMLUpload::~XMLUpload() {
-    runner_->wait();
-}
-
-QPushButton* XMLUpload::addButton(const QString& caption, const QString& tip) {
-    auto* button = new QPushButton(caption, this);
-    button->setObjectName(caption);
-    button->setAutoDefault(false);
-    if (!tip.isEmpty()) {
-        giveToolTip(button, tip);
-    }
-    buttons_.append(button);
-    return button;
-}
-
-void XMLUpload::setTimeouts(int connectSeconds, int stallSeconds) {
-    connectTimeout_ = connectSeconds;
-    stallTimeout_ = stallSeconds;
-}
-
-bool XMLUpload::isRunning() const {
-    return runner_->isRunning();
-}
-
-void XMLUpload::waitForTransfer() {
-    runner_->wait();
-}
-
-void XMLUpload::reject() {
-    // A running transfer ends before the dialog closes.
-    if (runner_->isRunning()) {
-        return;
-    }
-    QDialog::reject();
-}
-
-ConnectionValues XMLUpload::values() const {
-    return ConnectionValues{server_->text(), user_->text(), password_->text()};
-}
-
-void XMLUpload::start(std::function<void(TransferReport&)> work) {
-    if (!runner_->start(std::move(work))) {
-        return;
-    }
-    for (QPushButton* button : buttons_) {
-        button->setEnabled(false);
-    }
-    progress_->setRange(0, 0);
-}
-
-void XMLUpload::startTransfer(std::function<void(FtpTransfer&, const ConfigStore&)> operation) {
-    const ConnectionValues connection = values();
-    // The transfer works on a copy: the settings may change while it runs.
-    start([this, connection, operation = std::move(operation),
-           config = config_](TransferReport& report) {
-        FtpTransfer transfer(config, connection, report);
-        transfer.setTimeouts(connectTimeout_, stallTimeout_);
-        operation(transfer, config);
-    });
-}
-
-void XMLUpload::transferEnded() {
-    for (QPushButton* button : buttons_) {
-        button->setEnabled(true);
-    }
-    progress_->setRange(0, 1);
-    progress_->setValue(0);
 }
 
 void XMLUpload::sendInvoices() {

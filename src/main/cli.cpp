@@ -45,6 +45,20 @@ const char* kUsage =
     "  import lv|nkv|index|abschlag|objekte DATEI\n"
     "                      liest eine Katalogdatei ein\n"
     "  updates             zeigt, welche Updates auf dem Server liegen\n"
+    "  orders fetch        holt neue Aufträge vom Server und liest sie ein\n"
+    "  orders import [--all | DATEI...]\n"
+    "                      liest Auftragsdateien ein (ohne Dateien: alle im Ordner\n"
+    "                      Auftraege)\n"
+    "  orders list [--unbilled] [--unfinished] [--max N]\n"
+    "                      zeigt die Aufträge, die neuesten zuerst: Auftragsnummer,\n"
+    "                      Adresse, Datum, fertig am, Rechnung, Nettobetrag, Storno\n"
+    "  orders finish DATUM AUFTRAGSNR...\n"
+    "                      markiert Aufträge als fertig (Datum TT.MM.JJJJ oder JJJJ-MM-TT)\n"
+    "  orders report AUFTRAGSNR...\n"
+    "                      zeigt die Fertigstellungsmeldung der Aufträge\n"
+    "  orders invoice AUFTRAGSNR AUSGABE.json\n"
+    "                      schreibt die Rechnung zum Auftrag wie \"Rechnung schreiben\"\n"
+    "                      als JSON-Dokument\n"
     "  init ORDNER [--demo]\n"
     "                      legt einen neuen Arbeitsordner an (mit --demo samt Demodaten)\n"
     "\n"
@@ -68,6 +82,54 @@ int usageError(const QString& problem) {
     printError(problem);
     std::fputs(kUsage, stderr);
     return 2;
+}
+
+// The orders commands: fetch, import, list, finish, report, invoice.
+template <typename InWorkspace>
+int runOrders(CliContext& context, QStringList words, const InWorkspace& inWorkspace) {
+    const QString sub = words.takeFirst();
+    if (sub == QLatin1String("fetch") && words.isEmpty()) {
+        return inWorkspace([&] { return runOrdersFetch(context); });
+    }
+    if (sub == QLatin1String("import")) {
+        if (words == QStringList{QStringLiteral("--all")}) {
+            words.clear();
+        } else if (words.contains(QStringLiteral("--all"))) {
+            return usageError(QStringLiteral("orders import: --all oder Dateien, nicht beides."));
+        }
+        return inWorkspace([&] { return runOrdersImport(context, words); });
+    }
+    if (sub == QLatin1String("list")) {
+        OrderFilter filter;
+        for (qsizetype i = 0; i < words.size(); ++i) {
+            if (words.at(i) == QLatin1String("--unbilled")) {
+                filter.onlyUnbilled = true;
+            } else if (words.at(i) == QLatin1String("--unfinished")) {
+                filter.onlyUnfinished = true;
+            } else if (words.at(i) == QLatin1String("--max") && i + 1 < words.size()) {
+                bool ok = false;
+                filter.maximum = words.at(++i).toInt(&ok);
+                if (!ok || filter.maximum < 1) {
+                    return usageError(QStringLiteral("--max verlangt eine ganze Zahl ab 1."));
+                }
+            } else {
+                return usageError(
+                    QStringLiteral("orders list: unbekanntes Argument %1").arg(words.at(i)));
+            }
+        }
+        return inWorkspace([&] { return runOrdersList(context, filter); });
+    }
+    if (sub == QLatin1String("finish") && words.size() >= 2) {
+        return inWorkspace([&] { return runOrdersFinish(context, words.first(), words.mid(1)); });
+    }
+    if (sub == QLatin1String("report") && !words.isEmpty()) {
+        return inWorkspace([&] { return runOrdersReport(context, words); });
+    }
+    if (sub == QLatin1String("invoice") && words.size() == 2) {
+        return inWorkspace([&] { return runOrdersInvoice(context, words.at(0), words.at(1)); });
+    }
+    return usageError(
+        QStringLiteral("orders: unbekannter oder unvollständiger Befehl %1").arg(sub));
 }
 
 }  // namespace
@@ -156,6 +218,8 @@ int main(int argc, char* argv[]) {
         command == QLatin1String("save") || command == QLatin1String("db") ||
         command == QLatin1String("send") || command == QLatin1String("update") ||
         command == QLatin1String("import") ||
+        (command == QLatin1String("orders") && subcommand != QLatin1String("list") &&
+         subcommand != QLatin1String("report")) ||
         (command == QLatin1String("customer") && subcommand == QLatin1String("add")) ||
         (command == QLatin1String("site") && subcommand == QLatin1String("add")) ||
         (command == QLatin1String("config") && subcommand == QLatin1String("set"));
@@ -224,6 +288,9 @@ int main(int argc, char* argv[]) {
     }
     if (command == QLatin1String("import") && words.size() == 2) {
         return inWorkspace([&] { return runImport(context, words.at(0), words.at(1)); });
+    }
+    if (command == QLatin1String("orders") && !words.isEmpty()) {
+        return runOrders(context, words, inWorkspace);
     }
     if (command == QLatin1String("db") && words == QStringList{QStringLiteral("migrate")}) {
         return inWorkspace([&] { return runDbMigrate(context); });

@@ -8,6 +8,7 @@
 #include "app/Workspace.h"
 #include "common/ConsolePrompts.h"
 #include "document/CustomerFields.h"
+#include "orders/OrdersList.h"
 
 // Output of the batch front end: UTF-8 lines on stdout and stderr.
 void printLine(const QString& text);
@@ -55,3 +56,10 @@ int runSend(CliContext& context);
 int runUpdate(CliContext& context);
 int runImport(CliContext& context, const QString& kind, const QString& file);
 int runUpdates(CliContext& context);
+int runOrdersFetch(CliContext& context);
+// No files: every order file of the orders folder.
+int runOrdersImport(CliContext& context, const QStringList& files);
+int runOrdersList(CliContext& context, const OrderFilter& filter);
+int runOrdersFinish(CliContext& context, const QString& date, const QStringList& numbers);
+int runOrdersReport(CliContext& context, const QStringList& numbers);
+int runOrdersInvoice(CliContext& context, const QString& number, const QString& out);

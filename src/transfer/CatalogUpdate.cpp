@@ -37,10 +37,7 @@ bool run(FtpTransfer& transfer, const ConfigStore& config) {
         const QDir folder(config.workspace().updatesFolder());
         QDir().mkpath(folder.path());
         for (const RemoteFile& remote : session.list(QStringLiteral("*.csv"))) {
-            if (!FtpSession::isSafeName(remote.name)) {
-                transfer.status(
-                    QStringLiteral("Der Dateiname \"%1\" des Servers wird nicht übernommen.")
-                        .arg(remote.name));
+            if (!transfer.acceptsName(remote.name)) {
                 continue;
             }
             const QString local = folder.filePath(remote.name);
@@ -50,15 +47,10 @@ bool run(FtpTransfer& transfer, const ConfigStore& config) {
                 continue;
             }
             QFile::remove(local);
-            transfer.status(QStringLiteral("Download %1").arg(remote.name));
-            QString error;
-            const QString shown = QDir::toNativeSeparators(local);
-            if (!session.get(remote.name, local, &error)) {
-                transfer.result(
-                    QStringLiteral("FEHLER bei Übertragung von %1 als %2").arg(remote.name, shown));
-                transfer.status(QStringLiteral("Grund: %1").arg(error));
+            if (!transfer.download(session, remote.name, local)) {
                 continue;
             }
+            const QString shown = QDir::toNativeSeparators(local);
             transfer.result(
                 QStringLiteral("Übertragung von %1 als %2 erfolgreich").arg(remote.name, shown));
             if (const auto catalog = CatalogImport::forFileName(remote.name)) {

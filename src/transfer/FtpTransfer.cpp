@@ -85,6 +85,28 @@ void FtpTransfer::result(const QString& text) {
     log(text);
 }
 
+bool FtpTransfer::acceptsName(const QString& remoteName) {
+    if (FtpSession::isSafeName(remoteName)) {
+        return true;
+    }
+    status(
+        QStringLiteral("Der Dateiname \"%1\" des Servers wird nicht übernommen.").arg(remoteName));
+    return false;
+}
+
+bool FtpTransfer::download(FtpSession& session, const QString& remoteName,
+                           const QString& localPath) {
+    status(QStringLiteral("Download %1").arg(remoteName));
+    QString error;
+    if (session.get(remoteName, localPath, &error)) {
+        return true;
+    }
+    result(QStringLiteral("FEHLER bei Übertragung von %1 als %2")
+               .arg(remoteName, QDir::toNativeSeparators(localPath)));
+    status(QStringLiteral("Grund: %1").arg(error));
+    return false;
+}
+
 bool FtpTransfer::run(const std::function<void(FtpSession&)>& steps) {
     FtpSettings settings = connectionSettings(config_, address_, values_.user, values_.password);
     settings.connectTimeoutSeconds = connectTimeout_;

@@ -68,13 +68,20 @@ class FtpTransfer {
     void status(const QString& text);
     // A status entry that also goes into the protocol.
     void result(const QString& text);
+    // A line of the protocol only.
+    void log(const QString& text);
+
+    // Whether a name of the server's listing may become a local file name;
+    // a name that may not is said in the status list.
+    bool acceptsName(const QString& remoteName);
+    // "Download name" and the file fetched into the local path; a failure is
+    // reported with its reason. The caller reports the success.
+    bool download(FtpSession& session, const QString& remoteName, const QString& localPath);
 
     TransferReport& report() { return report_; }
     const ServerAddress& address() const { return address_; }
 
   private:
-    void log(const QString& text);
-
     const ConfigStore& config_;
     ConnectionValues values_;
     TransferReport& report_;

@@ -55,6 +55,9 @@ FtpServer::FtpServer(const QString& rootFolder, const Options& options)
     for (const QString& name : options.alsoListed) {
         arguments << QStringLiteral("--list-also") << name;
     }
+    for (const QString& name : options.refused) {
+        arguments << QStringLiteral("--refuse") << name;
+    }
 
     process_ = std::make_unique<QProcess>();
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);

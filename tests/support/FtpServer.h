@@ -22,6 +22,7 @@ class FtpServer {
         QString keyFile;          // PEM key of the certificate
         bool stall = false;       // accepts connections and never answers
         QStringList alsoListed;   // names the listings show besides the files
+        QStringList refused;      // files whose download the server refuses
     };
     // (Two constructors rather than a default argument: GCC cannot use the
     // member defaults of Options inside the class that declares it.)

@@ -2,7 +2,7 @@
 """An FTP server on loopback for the tests: one folder, one user with full rights.
 
     ftp_server.py ROOT USER PASSWORD [--cert PEM --key PEM] [--stall] [--watch-stdin]
-                  [--list-also NAME ...]
+                  [--list-also NAME ...] [--refuse NAME ...]
 
 Listens on 127.0.0.1 at a free port and prints that port as the first line
 on stdout. Active (PORT) and passive mode both work on loopback.
@@ -12,6 +12,8 @@ on stdout. Active (PORT) and passive mode both work on loopback.
   --stall         accept connections and never answer, like a hung server.
   --list-also     a name the listings show besides the folder's files, as a
                   broken or hostile server might ("../x.csv").
+  --refuse        a file whose download the server refuses (550), as with a
+                  file it cannot read.
   --watch-stdin   exit when stdin reaches its end, so that a test program that
                   dies does not leave the server behind.
 
@@ -53,7 +55,7 @@ def serve_stalled():
         held.append(connection)  # kept open, never written to
 
 
-def serve_ftp(root, user, password, cert, key, also_listed):
+def serve_ftp(root, user, password, cert, key, also_listed, refused):
     # A handler of our own keeps pyftpdlib from logging every command.
     log = logging.getLogger("pyftpdlib")
     handler = logging.StreamHandler(sys.stderr)
@@ -100,6 +102,17 @@ def serve_ftp(root, user, password, cert, key, also_listed):
 
         Handler.abstracted_fs = ListingFS
 
+    if refused:
+        plain_retr = Handler.ftp_RETR
+
+        def ftp_RETR(self, file):
+            if os.path.basename(file) in refused:
+                self.respond("550 Datei kann nicht gelesen werden.")
+                return
+            return plain_retr(self, file)
+
+        Handler.ftp_RETR = ftp_RETR
+
     Handler.authorizer = authorizer
     # A refused login answers at once instead of after pyftpdlib's delay.
     Handler.auth_failed_timeout = 0
@@ -122,6 +135,7 @@ def main():
     parser.add_argument("--stall", action="store_true")
     parser.add_argument("--watch-stdin", action="store_true")
     parser.add_argument("--list-also", action="append", default=[])
+    parser.add_argument("--refuse", action="append", default=[])
     args = parser.parse_args()
 
     if args.watch_stdin:
@@ -130,7 +144,7 @@ def main():
         serve_stalled()
     else:
         serve_ftp(os.path.abspath(args.root), args.user, args.password, args.cert, args.key,
-                  args.list_also)
+                  args.list_also, args.refuse)
 
 
 if __name__ == "__main__":
