@@ -411,7 +411,7 @@ TEST_F(OrdersListTest, RowsShowTheirStateInTextAndStyle) {
         {"O4-done", {QColor(30, 140, 50), true, false}},
         {"O2-done-billed", {QColor(Qt::black), false, false}},
         {"O5-billed", {QColor(Qt::black), false, false}},
-        {"O3-cancelled", {QColor(Qt::black), true, true}},
+        {"O3-cancelled", {QColor(Qt::black), false, true}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(OrdersList::rowStyle(row(c.number)), c.style) << c.number;

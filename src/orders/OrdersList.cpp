@@ -125,7 +125,9 @@ OrderRowStyle rowStyle(bool finished, bool invoiced, bool cancelled) {
         style.bold = false;
     }
     if (cancelled) {
+        // The struck-out font replaces the bold one.
         style.color = Qt::black;
+        style.bold = false;
         style.struckOut = true;
     }
     return style;

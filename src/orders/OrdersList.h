@@ -73,8 +73,9 @@ enum ColumnId {
     Storno = 16,
 };
 
-// Open orders are orange and bold, finished ones green, invoiced ones
-// black, cancelled ones black and struck out; the later rule wins.
+// Open orders are orange and bold, finished ones green and bold, invoiced
+// ones black, cancelled ones black and struck out (not bold); the later
+// rule wins.
 OrderRowStyle rowStyle(bool finished, bool invoiced, bool cancelled);
 inline OrderRowStyle rowStyle(const OrderListRow& row) {
     return rowStyle(row.datumFertig.isValid(), row.hasDocument, row.storno);

@@ -136,7 +136,7 @@ Report init(const Workspace& workspace, bool demo) {
                 DemoData::fillCatalogs(connection);
                 report.lines.append(
                     QStringLiteral("Demodaten eingetragen: Kunden, Baustellen, Preisliste, "
-                                   "Abschlaggruppen, Baukostenindex, Objektliste"));
+                                   "Abschlaggruppen, Baukostenindex, Objektliste, Aufträge"));
             }
         }
         if (demo && connection.created()) {

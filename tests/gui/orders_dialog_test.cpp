@@ -104,7 +104,7 @@ TEST_F(OrdersDialog, RowsShowTheirStateInColourAndFont) {
     const Case cases[] = {
         {"A-1", kOpen, true, false},
         {"A-2", kBlack, false, false},
-        {"A-3", kBlack, true, true},
+        {"A-3", kBlack, false, true},
     };
     for (const Case& c : cases) {
         const int row = rowOf(list, c.number);
