@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <cstdlib>
 
 namespace FuzzSetup {
 
@@ -20,6 +21,13 @@ inline void application() {
         return new QGuiApplication(argc, argv);
     }();
     (void)app;
+}
+
+// A property every input must keep; a breach is a crash libFuzzer reports.
+inline void check(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
 }
 
 // A database file for the target's inputs, in memory where the system

@@ -14,13 +14,9 @@ const QString& database() {
     return FuzzSetup::scratchDatabase(QStringLiteral("orders.sqlite"));
 }
 
-void check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-
 }  // namespace
+
+using FuzzSetup::check;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzSetup::application();

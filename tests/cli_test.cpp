@@ -162,7 +162,10 @@ TEST(Cli, InitDemoThenCheckAndMigrate) {
     EXPECT_EQ(migrate.exitCode, 0);
     EXPECT_TRUE(migrate.out.isEmpty()) << migrate.out.toStdString();
 
-    EXPECT_EQ(ws.readFile(QStringLiteral("neu/Konfigurationen/Kombinationen.txt")), QByteArray());
+    // The demo firm's two combinations.
+    const CliResult combinations =
+        runCli({QStringLiteral("--home"), folder, QStringLiteral("combinations")});
+    EXPECT_EQ(combinations.out.count(QLatin1Char('\n')), 2) << combinations.err.toStdString();
 
     // A second init changes nothing that exists.
     const QByteArray konfig = ws.readFile(QStringLiteral("neu/Konfigurationen/Konfig.txt"));

@@ -40,6 +40,13 @@ struct LoadedPosition {
     QString positionstext;
 };
 
+// What the combinations dialog hands over after OK: its rows as a transfer
+// text and the factor as typed.
+struct CombinationChoice {
+    QString transferText;
+    QString factor;
+};
+
 // The dialogs that the editing commands open. The program shows real
 // dialogs; the tests answer from a script. Each returns false (or nothing)
 // when the user cancels.
@@ -70,6 +77,10 @@ class DocumentDialogs {
         Q_UNUSED(fields);
         return false;
     }
+    // "Neue Kombination": the combinations dialog.
+    virtual std::optional<CombinationChoice> chooseCombination() { return std::nullopt; }
+    // "Als Vorlage Speichern": the name of the new combination.
+    virtual std::optional<QString> askCombinationName() { return std::nullopt; }
     // "Als PDF speichern": the file to write, starting from the proposed path.
     virtual std::optional<QString> choosePdfFile(const QString& proposedPath) {
         Q_UNUSED(proposedPath);

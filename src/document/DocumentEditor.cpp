@@ -11,6 +11,7 @@
 #include "document/Calculation.h"
 #include "document/CatalogLookup.h"
 #include "document/ClientReference.h"
+#include "document/CombinationTransfer.h"
 #include "document/DocumentDialogs.h"
 #include "document/DocumentType.h"
 #include "document/PageLayouter.h"
@@ -279,6 +280,64 @@ void DocumentEditor::appendLoadedPosition(const QString& type, const QString& an
     row.set(Col::Gesamt, format(read(anzahl) * read(einheitspreis), 2));
     doc_.appendRow(row);
     changed();
+    afterRowChange();
+}
+
+void DocumentEditor::insertCombination(const QString& transferText, const QString& factorText) {
+    const QList<CombinationTransfer::Row> rows = CombinationTransfer::parse(transferText);
+    const double factor = CombinationTransfer::factor(factorText);
+    const bool client = doc_.header.ww;
+    const KdGt kdGt = ClientReference::fromSpezialinfo1(doc_.header.spezialinfo[0]);
+    QHash<QString, SurchargeRates> groups;
+    if (client) {
+        doc_.kennzahl = ClientReference::kennzahlFor(kdGt.kd, doc_.kennzahl);
+        if (context_.catalog &&
+            std::any_of(rows.cbegin(), rows.cend(), [](const auto& r) { return !r.isText(); })) {
+            groups = context_.catalog->surchargeGroups(kdGt.kd);
+        }
+    }
+    for (const CombinationTransfer::Row& entry : rows) {
+        Row row;
+        row.set(Col::Typ, RowType::Position);
+        row.set(Col::Pos, entry.positionsbezeichnung);
+        row.set(Col::Lohn, kDash);
+        row.set(Col::Sonstiges, kDash);
+        if (entry.isText()) {
+            row.set(Col::Typ, RowType::Text);
+            for (int column : {Col::Anzahl, Col::Einheit, Col::EHPreis, Col::Gesamt}) {
+                row.set(column, kDash);
+            }
+            row.set(Col::Text, entry.text);
+            doc_.appendRow(row);
+            continue;
+        }
+        const double quantity = read(entry.anzahl) * factor;
+        row.set(Col::Anzahl, format(quantity, 3));
+        row.set(Col::Einheit, entry.einheit);
+        row.set(Col::Lohn, entry.lohn);
+        row.set(Col::Sonstiges, entry.sonstiges);
+        row.set(Col::Text, entry.text);
+        row.set(Col::EHPreis, entry.einheitspreis);
+        row.set(Col::Gesamt, format(quantity * read(entry.einheitspreis), 2));
+        if (client) {
+            const QString group = entry.positionsbezeichnung.left(5);
+            row.set(Col::Rabattgruppe, group);
+            const auto rates = groups.constFind(group);
+            if (rates == groups.constEnd() ||
+                entry.positionsbezeichnung.contains(QLatin1String("01.01010"))) {
+                row.set(Col::RabattLohn, QStringLiteral("0.00"));
+                row.set(Col::RabattSonstiges, QStringLiteral("0.00"));
+            } else {
+                row.set(Col::RabattLohn, format(rates->lohn * 100.0, 2));
+                row.set(Col::RabattSonstiges, format(rates->sonstiges * 100.0, 2));
+            }
+            row.set(Col::KDNummer, ClientReference::text(kdGt));
+        }
+        doc_.appendRow(row);
+    }
+    if (!rows.isEmpty()) {
+        changed();
+    }
     afterRowChange();
 }
 

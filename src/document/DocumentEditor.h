@@ -44,6 +44,12 @@ class DocumentEditor {
                               const QString& text, const QString& lohn, const QString& sonstiges,
                               const QString& einheitspreis);
 
+    // "Neue Kombination", after the combinations dialog's OK: every row of
+    // the transfer text appended, quantities and totals times the factor
+    // ("," read as "."); in a client document with the surcharges of the
+    // document's district. Then page layout and calculation.
+    void insertCombination(const QString& transferText, const QString& factorText);
+
     // "Bearbeiten" beside the customer: the customer dialog with the
     // document's customer and address block; after OK the document takes
     // the customer and the lines as its address block.

@@ -199,6 +199,15 @@ void ReportList::selectRow(int index) {
     }
 }
 
+void ReportList::setGridLines(bool on) {
+    QAbstractItemDelegate* old = itemDelegate();
+    setItemDelegate(on ? static_cast<QAbstractItemDelegate*>(new GridDelegate(this))
+                       : new QStyledItemDelegate(this));
+    if (old != nullptr && old->parent() == this) {
+        old->deleteLater();
+    }
+}
+
 void ReportList::Sort(int column, bool ascending) {
     QStringList texts;
     texts.reserve(topLevelItemCount());
@@ -284,15 +293,6 @@ void CListCtrlPlus2::setCellStyle(int row, int column, const ListCellStyle& styl
 void CListCtrlPlus2::setRowStyle(int row, const ListCellStyle& style) {
     for (int column = 0; column < columnCount(); ++column) {
         setCellStyle(row, column, style);
-    }
-}
-
-void CListCtrlPlus2::setGridLines(bool on) {
-    QAbstractItemDelegate* old = itemDelegate();
-    setItemDelegate(on ? static_cast<QAbstractItemDelegate*>(new GridDelegate(this))
-                       : new QStyledItemDelegate(this));
-    if (old != nullptr && old->parent() == this) {
-        old->deleteLater();
     }
 }
 

@@ -69,6 +69,9 @@ class ReportList : public QTreeWidget {
     int selectedRow() const;
     void selectRow(int index);
 
+    // Thin lines between the cells.
+    void setGridLines(bool on);
+
     // Sorts all rows by the texts of the column and records it in the header.
     void Sort(int column, bool ascending);
     const HeaderSortState& sortState() const { return header_->sortState(); }
@@ -130,9 +133,6 @@ class CListCtrlPlus2 : public ReportList {
     void setCellStyle(int row, int column, const ListCellStyle& style);
     // The same style in every cell of the row.
     void setRowStyle(int row, const ListCellStyle& style);
-
-    // Thin lines between the cells.
-    void setGridLines(bool on);
 
     // Appends a row with an unchecked check box.
     QTreeWidgetItem* addCheckRow(const QStringList& texts);

@@ -28,6 +28,7 @@
 #include "gui/Konfiguration.h"
 #include "gui/Kundenansicht.h"
 #include "gui/TransferRunner.h"
+#include "gui/Umsatzstatistik.h"
 #include "gui/XMLUpload.h"
 #include "transfer/ProgramUpdate.h"
 
@@ -200,6 +201,8 @@ void CMainFrame::connectFrameCommands() {
     setCommandHandler(Settings, [this]() { showSettings(); });
     setCommandHandler(Forms, [this]() { showForms(); });
     setCommandHandler(DataTransfer, [this]() { showDataTransfer(); });
+    setCommandHandler(TurnoverStatistics, [this]() { showStatistics(StatisticsMode::Turnover); });
+    setCommandHandler(ArticleStatistics, [this]() { showStatistics(StatisticsMode::Articles); });
     setCommandHandler(Orders, [this]() { showOrders(); });
     setCommandHandler(ViewToolbar, [this]() {
         toolBar_->setVisible(!toolBar_->isVisible());
@@ -395,6 +398,11 @@ void CMainFrame::showSettings() {
 
 void CMainFrame::showDataTransfer() {
     XMLUpload dialog(config_, prompts_, this);
+    dialog.exec();
+}
+
+void CMainFrame::showStatistics(StatisticsMode mode) {
+    Umsatzstatistik dialog(config_, prompts_, mode, this);
     dialog.exec();
 }
 

@@ -20,6 +20,7 @@ class QMenu;
 class QPrinter;
 class QToolBar;
 class UserPrompts;
+enum class StatisticsMode;
 
 // The main window: the menu bar (menu 128 while no document window is active,
 // menu 129 while one is), the toolbar, the status bar with its three panes and
@@ -107,6 +108,8 @@ class CMainFrame : public QMainWindow {
     void showForms();
     // "Datenübertragung öffnen".
     void showDataTransfer();
+    // "Umsatzstatistik" and "Artikelstatistik".
+    void showStatistics(StatisticsMode mode);
     // "Aufträge": its "Rechnung schreiben" opens the invoices as document windows.
     void showOrders();
     // "Auswahl" of the settings: the Kundennummer of the customer chosen in

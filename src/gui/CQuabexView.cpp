@@ -260,6 +260,14 @@ void CQuabexView::fillFromOrder(int orderIndex) {
     perform([this, orderIndex] { controller_.fillFromOrder(orderIndex); });
 }
 
+void CQuabexView::insertCombination() {
+    perform([this] { controller_.insertCombination(); });
+}
+
+void CQuabexView::saveAsCombination() {
+    perform([this] { controller_.saveAsCombination(); });
+}
+
 int CQuabexView::preparePrinting() {
     int lastPage = 0;
     perform([this, &lastPage] { lastPage = controller_.preparePrinting(); });

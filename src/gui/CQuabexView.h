@@ -70,6 +70,9 @@ class CQuabexView : public QWidget {
     bool openStored();
     // Fills the new invoice from one of the client's orders.
     void fillFromOrder(int orderIndex);
+    // "Neue Kombination" and "Als Vorlage Speichern".
+    void insertCombination();
+    void saveAsCombination();
 
     // Printing: the question about a missing final sum, then the print
     // dialog (pages 1 to the last page), the preview, or a PDF file.

@@ -31,8 +31,9 @@ bool clipboardHasText() {
 }  // namespace
 
 DocumentWindows::DocumentWindows(CMainFrame& frame) : QObject(&frame), frame_(frame) {
-    dialogsFactory_ = [](const QString& databasePath, QWidget* parent) {
-        return std::make_unique<GuiDocumentDialogs>(databasePath, parent);
+    dialogsFactory_ = [this](const QString& databasePath, QWidget* parent) {
+        return std::make_unique<GuiDocumentDialogs>(
+            databasePath, parent, frame_.config().workspace().kombinationenFile());
     };
     // Page breaks are measured on the printer the program prints on; without
     // an installed printer on the PDF device.

@@ -3,9 +3,14 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QSettings>
 
+#include "catalogs/ClientCatalog.h"
+#include "catalogs/CombinationFile.h"
 #include "gui/Baustellen.h"
+#include "gui/Kombinationen.h"
 #include "gui/Kundenansicht.h"
 #include "gui/Objektwahl.h"
 #include "gui/PositionLaden.h"
@@ -13,8 +18,12 @@
 #include "gui/Rabattansicht.h"
 #include "gui/Zwischentextansicht.h"
 
-GuiDocumentDialogs::GuiDocumentDialogs(const QString& databasePath, QWidget* parent)
-    : databasePath_(databasePath), parent_(parent), prompts_(parent) {}
+GuiDocumentDialogs::GuiDocumentDialogs(const QString& databasePath, QWidget* parent,
+                                       const QString& kombinationenFile)
+    : databasePath_(databasePath),
+      parent_(parent),
+      kombinationenFile_(kombinationenFile),
+      prompts_(parent) {}
 
 bool GuiDocumentDialogs::editPosition(PositionFields& fields) {
     Positionsansicht dialog(fields, databasePath_, prompts_, parent_);
@@ -102,4 +111,27 @@ bool GuiDocumentDialogs::editSite(SiteFields& fields) {
     }
     fields = dialog.fields();
     return true;
+}
+
+std::optional<CombinationChoice> GuiDocumentDialogs::chooseCombination() {
+    // The lookup refers to the catalog, which lives as long as the dialog.
+    ClientCatalog catalog(databasePath_);
+    Kombinationen dialog(kombinationenFile_, CombinationFile::priceList(catalog), prompts_,
+                         parent_);
+    if (dialog.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return dialog.choice();
+}
+
+std::optional<QString> GuiDocumentDialogs::askCombinationName() {
+    bool ok = false;
+    const QString name = QInputDialog::getText(
+        parent_, QStringLiteral("Kestrovan"),
+        QStringLiteral("Bitte wählen Sie einen Namen für diese Kombination"), QLineEdit::Normal,
+        QString(), &ok);
+    if (!ok) {
+        return std::nullopt;
+    }
+    return name;
 }

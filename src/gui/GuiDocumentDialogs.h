@@ -10,7 +10,8 @@ class QWidget;
 // The dialogs of the editing commands, shown modally over the parent.
 class GuiDocumentDialogs : public DocumentDialogs {
   public:
-    GuiDocumentDialogs(const QString& databasePath, QWidget* parent);
+    GuiDocumentDialogs(const QString& databasePath, QWidget* parent,
+                       const QString& kombinationenFile);
 
     bool editPosition(PositionFields& fields) override;
     bool editText(QString& text) override;
@@ -20,11 +21,15 @@ class GuiDocumentDialogs : public DocumentDialogs {
     std::optional<LoadedPosition> loadPosition() override;
     bool editCustomer(CustomerFields& fields) override;
     bool editSite(SiteFields& fields) override;
+    // The combinations of Kombinationen.txt, priced from the database.
+    std::optional<CombinationChoice> chooseCombination() override;
+    std::optional<QString> askCombinationName() override;
     // The folder last saved into is proposed again, also after a restart.
     std::optional<QString> choosePdfFile(const QString& proposedPath) override;
 
   private:
     QString databasePath_;
     QWidget* parent_;
+    QString kombinationenFile_;
     GuiPrompts prompts_;
 };

@@ -59,6 +59,15 @@ const char* kUsage =
     "  orders invoice AUFTRAGSNR AUSGABE.json\n"
     "                      schreibt die Rechnung zum Auftrag wie \"Rechnung schreiben\"\n"
     "                      als JSON-Dokument\n"
+    "  stats turnover|articles [--from DATUM] [--to DATUM] [--month] [--kd] [--gt]\n"
+    "        [--ref] [--csv]\n"
+    "                      zeigt die Umsatz- oder Artikelstatistik für Dudivo Zadira,\n"
+    "                      gruppiert nach Jahr und wahlweise Monat, KD, GT und Int.Ref.\n"
+    "                      (Datum TT.MM.JJJJ oder JJJJ-MM-TT; mit --csv als CSV-Datei)\n"
+    "  combinations        zeigt die Kombinationen mit ihrem Preis\n"
+    "  combination NAME AUSGABE.json [--factor F]\n"
+    "                      schreibt die Zeilen, die die Kombination in einer neuen\n"
+    "                      Rechnung ergibt, als JSON-Dokument (F: Anzahl, Komma erlaubt)\n"
     "  init ORDNER [--demo]\n"
     "                      legt einen neuen Arbeitsordner an (mit --demo samt Demodaten)\n"
     "\n"
@@ -289,8 +298,58 @@ int main(int argc, char* argv[]) {
     if (command == QLatin1String("import") && words.size() == 2) {
         return inWorkspace([&] { return runImport(context, words.at(0), words.at(1)); });
     }
+    if (command == QLatin1String("stats")) {
+        StatisticsRequest request;
+        bool csv = false;
+        if (words.value(0) == QLatin1String("articles")) {
+            request.mode = StatisticsMode::Articles;
+        } else if (words.value(0) != QLatin1String("turnover")) {
+            return usageError(QStringLiteral("stats verlangt turnover oder articles."));
+        }
+        const QList<std::pair<const char*, bool*>> switches = {
+            {"--month", &request.month}, {"--kd", &request.kd}, {"--gt", &request.gt},
+            {"--ref", &request.ref},     {"--csv", &csv},
+        };
+        for (qsizetype i = 1; i < words.size(); ++i) {
+            const QString& word = words.at(i);
+            const auto on = std::find_if(switches.cbegin(), switches.cend(), [&](const auto& s) {
+                return word == QLatin1String(s.first);
+            });
+            if (on != switches.cend()) {
+                *on->second = true;
+            } else if ((word == QLatin1String("--from") || word == QLatin1String("--to")) &&
+                       i + 1 < words.size()) {
+                const std::optional<QDate> date = Statistics::parseDate(words.at(++i));
+                if (!date) {
+                    printError(Statistics::invalidDateMessage());
+                    return 2;
+                }
+                (word == QLatin1String("--from") ? request.von : request.bis) = *date;
+            } else {
+                return usageError(
+                    QStringLiteral("stats: unbekanntes oder unvollständiges Argument %1")
+                        .arg(word));
+            }
+        }
+        return inWorkspace([&] { return runStats(context, request, csv); });
+    }
     if (command == QLatin1String("orders") && !words.isEmpty()) {
         return runOrders(context, words, inWorkspace);
+    }
+    if (command == QLatin1String("combinations") && words.isEmpty()) {
+        return inWorkspace([&] { return runCombinations(context); });
+    }
+    if (command == QLatin1String("combination")) {
+        QString factor = QStringLiteral("1");
+        const qsizetype at = words.indexOf(QStringLiteral("--factor"));
+        if (at >= 0 && at + 1 < words.size()) {
+            factor = words.at(at + 1);
+            words.remove(at, 2);
+        }
+        if (words.size() == 2) {
+            return inWorkspace(
+                [&] { return runCombination(context, words.at(0), factor, words.at(1)); });
+        }
     }
     if (command == QLatin1String("db") && words == QStringList{QStringLiteral("migrate")}) {
         return inWorkspace([&] { return runDbMigrate(context); });

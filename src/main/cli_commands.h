@@ -6,6 +6,7 @@
 #include "app/ConfigFiles.h"
 #include "app/ConfigStore.h"
 #include "app/Workspace.h"
+#include "catalogs/Statistics.h"
 #include "common/ConsolePrompts.h"
 #include "document/CustomerFields.h"
 #include "orders/OrdersList.h"
@@ -36,6 +37,10 @@ struct CliContext {
     void loadConfiguration(UserPrompts& messages);
 };
 
+class CQuabexDoc;
+// Writes the document as JSON (whole or not at all); false after saying why.
+bool writeDocumentJson(const CQuabexDoc& doc, const QString& out);
+
 // Each command returns the exit code.
 int runConfig(CliContext& context);
 int runDbMigrate(CliContext& context);
@@ -56,6 +61,8 @@ int runSend(CliContext& context);
 int runUpdate(CliContext& context);
 int runImport(CliContext& context, const QString& kind, const QString& file);
 int runUpdates(CliContext& context);
+// The statistics as tab-separated lines after the headings, or as CSV.
+int runStats(CliContext& context, const StatisticsRequest& request, bool csv);
 int runOrdersFetch(CliContext& context);
 // No files: every order file of the orders folder.
 int runOrdersImport(CliContext& context, const QStringList& files);
@@ -63,3 +70,8 @@ int runOrdersList(CliContext& context, const OrderFilter& filter);
 int runOrdersFinish(CliContext& context, const QString& date, const QStringList& numbers);
 int runOrdersReport(CliContext& context, const QStringList& numbers);
 int runOrdersInvoice(CliContext& context, const QString& number, const QString& out);
+// The names and prices of Kombinationen.txt, the file's last block first.
+int runCombinations(CliContext& context);
+// The rows the combination gives in a new invoice, as a JSON document.
+int runCombination(CliContext& context, const QString& name, const QString& factor,
+                   const QString& out);

@@ -4,6 +4,7 @@
 
 #include "catalogs/DocumentStore.h"
 #include "common/GermanDate.h"
+#include "common/TextFile.h"
 #include "db/DbError.h"
 #include "document/DocumentJson.h"
 #include "document/DocumentType.h"
@@ -116,6 +117,15 @@ struct DocumentCommand {
 };
 
 }  // namespace
+
+bool writeDocumentJson(const CQuabexDoc& doc, const QString& out) {
+    const QString error = TextFile::writeAtomically(out, DocumentJson::write(doc));
+    if (!error.isEmpty()) {
+        printError(error);
+        return false;
+    }
+    return true;
+}
 
 int runRecalc(CliContext& context, const QString& file, bool asJson) {
     DocumentCommand command(context);

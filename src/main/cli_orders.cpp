@@ -179,10 +179,7 @@ int runOrdersInvoice(CliContext& context, const QString& number, const QString& 
         controller.startNew();
         controller.fillFromOrder(index->first());
         controller.editor().recalculate();
-        const QString error =
-            TextFile::writeAtomically(out, DocumentJson::write(controller.document()));
-        if (!error.isEmpty()) {
-            printError(error);
+        if (!writeDocumentJson(controller.document(), out)) {
             return 1;
         }
     } catch (const DbError& error) {

@@ -1,6 +1,7 @@
 #include "output/DocumentController.h"
 
 #include "app/ConfigStore.h"
+#include "catalogs/CombinationFile.h"
 #include "catalogs/CustomerRegister.h"
 #include "catalogs/DocumentStore.h"
 #include "common/NumberText.h"
@@ -187,6 +188,34 @@ bool DocumentController::openStored() {
 
 void DocumentController::fillFromOrder(int orderIndex) {
     DocumentType::createFromOrder(doc_, catalog_, orderIndex);
+}
+
+bool DocumentController::insertCombination() {
+    editor_.clientFieldCheck();
+    if (!dialogs_) {
+        return false;
+    }
+    const std::optional<CombinationChoice> choice = dialogs_->chooseCombination();
+    if (!choice) {
+        return false;
+    }
+    editor_.insertCombination(choice->transferText, choice->factor);
+    return true;
+}
+
+void DocumentController::saveAsCombination() {
+    const std::optional<QString> name = dialogs_ ? dialogs_->askCombinationName() : std::nullopt;
+    if (!name) {
+        prompts_.message(QStringLiteral("Kombination nicht gespeichert"));
+        return;
+    }
+    const QString error = CombinationFile::append(config_.workspace().kombinationenFile(),
+                                                  CombinationFile::blockLines(*name, doc_.rows));
+    if (error.isEmpty()) {
+        prompts_.information(QStringLiteral("Kombination gespeichert"));
+    } else {
+        prompts_.message(error);
+    }
 }
 
 bool DocumentController::saveAsPdf() {

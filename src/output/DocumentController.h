@@ -78,6 +78,13 @@ class DocumentController {
     // Fills the new invoice from one of the client's orders.
     void fillFromOrder(int orderIndex);
 
+    // "Neue Kombination": the client's field check (its messages only), the
+    // combinations dialog, then its rows appended. False when cancelled.
+    bool insertCombination();
+    // "Als Vorlage Speichern": the document's rows stored in
+    // Kombinationen.txt under the name asked for.
+    void saveAsCombination();
+
     // Before printing: the question about a missing final sum, the
     // calculation and the form file. The last page to print; 0 when there is
     // nothing to print (no form file).

@@ -86,10 +86,18 @@ Report init(const Workspace& workspace, bool demo) {
         }
         report.lines.append(QStringLiteral("Konfig.txt angelegt: %1").arg(workspace.konfigFile()));
     }
-    // The combinations are kept in a file of their own, empty at first.
+    // The combinations are kept in a file of their own, empty at first (the
+    // demo firm has two).
     if (!QFileInfo::exists(workspace.kombinationenFile())) {
+        QByteArray initial;
+        try {
+            initial = demo ? DemoData::file(QStringLiteral("kombinationen.txt")) : QByteArray();
+        } catch (const DemoData::DemoError& error) {
+            report.error = error.text();
+            return report;
+        }
         QFile combinations(workspace.kombinationenFile());
-        if (!combinations.open(QIODevice::WriteOnly)) {
+        if (!combinations.open(QIODevice::WriteOnly) || combinations.write(initial) < 0) {
             report.error = QStringLiteral("Kombinationen.txt konnte nicht angelegt werden: %1")
                                .arg(combinations.errorString());
             return report;

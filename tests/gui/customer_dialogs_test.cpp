@@ -306,7 +306,8 @@ class CustomerButtonsTest : public CustomerDialogsTest {
   protected:
     void SetUp() override {
         view = std::make_unique<CQuabexView>(config, prompts);
-        view->setDialogs(std::make_unique<GuiDocumentDialogs>(path, view.get()));
+        view->setDialogs(std::make_unique<GuiDocumentDialogs>(
+            path, view.get(), config.workspace().kombinationenFile()));
         view->initialUpdate();
         showActive(*view);
     }

@@ -189,7 +189,7 @@ TEST_F(DocumentWindowTest, ToolTipsListAndUnavailableCommands) {
     } buttons[] = {
         {CommandId::NewPosition, "Neue Position (Alt + P)", true},
         {CommandId::NewText, "Text einfügen (Alt + T)", true},
-        {CommandId::NewCombination, "Kombination von Positionen (Alt + K)", false},
+        {CommandId::NewCombination, "Kombination von Positionen (Alt + K)", true},
         {CommandId::FinalSum, "Endsumme (Alt + S)", true},
         {CommandId::Subtotal, "Zwischensumme (Alt + Z)", true},
         {CommandId::PriceReduction, "Preisnachlass (Alt + N)", true},
@@ -208,9 +208,8 @@ TEST_F(DocumentWindowTest, ToolTipsListAndUnavailableCommands) {
         EXPECT_EQ(button->isEnabled(), b.available) << b.id;
         EXPECT_EQ(frame->isCommandEnabled(b.id), b.available) << b.id;
     }
-    for (int id : {CommandId::SaveAsTemplate, CommandId::WindowNew}) {
-        EXPECT_FALSE(frame->isCommandEnabled(id)) << id;
-    }
+    EXPECT_FALSE(frame->isCommandEnabled(CommandId::WindowNew));
+    EXPECT_TRUE(frame->isCommandEnabled(CommandId::SaveAsTemplate));
     for (int id :
          {CommandId::FileNew, CommandId::FileClose, CommandId::FileOpen, CommandId::FileSave,
           CommandId::FilePrint, CommandId::FilePrintPreview, CommandId::FileSavePdf}) {
