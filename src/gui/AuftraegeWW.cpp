@@ -20,6 +20,7 @@
 #include "db/DbError.h"
 #include "db/Migration.h"
 #include "gui/CListCtrlPlus.h"
+#include "gui/DialogButtons.h"
 #include "gui/Fertigstellungsdatum.h"
 #include "gui/ToolTips.h"
 #include "gui/TransferRunner.h"
@@ -32,14 +33,6 @@ namespace {
 // finished can work out its new colour; it moves with the row when sorted.
 constexpr int kHasDocumentRole = Qt::UserRole;
 constexpr int kCancelledRole = Qt::UserRole + 1;
-
-QPushButton* plainButton(const QString& caption, QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(caption);
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    return button;
-}
 
 }  // namespace
 

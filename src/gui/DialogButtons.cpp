@@ -25,6 +25,13 @@ class EnterMovesOn : public QObject {
 
 }  // namespace
 
+QPushButton* plainButton(const QString& caption, QWidget* parent) {
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(caption);
+    button->setAutoDefault(false);
+    return button;
+}
+
 bool isEnterKey(const QKeyEvent* key) {
     return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;

@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "gui/DialogButtons.h"
 #include "gui/ToolTips.h"
 #include "gui/TransferRunner.h"
 
@@ -83,9 +84,7 @@ void TransferDialog::reject() {
 }
 
 QPushButton* TransferDialog::addButton(const QString& caption, const QString& tip) {
-    auto* button = new QPushButton(caption, this);
-    button->setObjectName(caption);
-    button->setAutoDefault(false);
+    QPushButton* button = plainButton(caption, this);
     if (!tip.isEmpty()) {
         giveToolTip(button, tip);
     }

@@ -20,18 +20,12 @@
 #include "db/DbError.h"
 #include "gui/BarChart.h"
 #include "gui/CListCtrlPlus.h"
+#include "gui/DialogButtons.h"
 #include "gui/ToolTips.h"
 
 namespace {
 
 const QString kCsvFolderKey = QStringLiteral("Statistik/CsvOrdner");
-
-QPushButton* button(const QString& caption, QWidget* parent) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(caption);
-    b->setAutoDefault(false);
-    return b;
-}
 
 QCheckBox* box(const QString& caption, QWidget* parent) {
     auto* b = new QCheckBox(caption, parent);
@@ -74,14 +68,14 @@ Umsatzstatistik::Umsatzstatistik(const ConfigStore& config, UserPrompts& prompts
     chart_->setVisible(turnover);
 
     // Evaluating only reads, so it may take Enter.
-    QPushButton* run = button(QStringLiteral("Auswerten"), this);
+    QPushButton* run = plainButton(QStringLiteral("Auswerten"), this);
     run->setAutoDefault(true);
     run->setDefault(true);
-    save_ = button(QStringLiteral("Als CSV speichern"), this);
+    save_ = plainButton(QStringLiteral("Als CSV speichern"), this);
     giveToolTip(save_,
                 QStringLiteral("Speichert die Liste als CSV-Datei für eine Tabellenkalkulation"));
     save_->setEnabled(false);
-    QPushButton* close = button(QStringLiteral("Schließen"), this);
+    QPushButton* close = plainButton(QStringLiteral("Schließen"), this);
     connect(run, &QPushButton::clicked, this, &Umsatzstatistik::evaluate);
     connect(save_, &QPushButton::clicked, this, &Umsatzstatistik::saveCsv);
     connect(close, &QPushButton::clicked, this, &QDialog::reject);

@@ -10,10 +10,19 @@
 #include "common/ConsolePrompts.h"
 #include "document/CustomerFields.h"
 #include "orders/OrdersList.h"
+#include "transfer/TransferReport.h"
 
 // Output of the batch front end: UTF-8 lines on stdout and stderr.
 void printLine(const QString& text);
 void printError(const QString& text);
+
+// Where transfers and imports report in the batch front end: status
+// entries on stdout, one per line; messages on stderr.
+class ConsoleReport : public TransferReport {
+  public:
+    void status(const QString& text) override { printLine(text); }
+    void message(const QString& text) override { printError(text); }
+};
 
 // What every command of the batch front end starts from.
 struct CliContext {

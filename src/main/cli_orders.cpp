@@ -16,13 +16,6 @@
 
 namespace {
 
-// Status entries on stdout, one per line; messages on stderr.
-class ConsoleReport : public TransferReport {
-  public:
-    void status(const QString& text) override { printLine(text); }
-    void message(const QString& text) override { printError(text); }
-};
-
 // The orders table is there before anything is read into it.
 bool prepareDatabase(CliContext& context) {
     try {
@@ -73,8 +66,8 @@ int runOrdersImport(CliContext& context, const QStringList& files) {
         return 1;
     }
     const ProtocolLog protocol(context.config);
+    ConsoleReport report;
     if (files.isEmpty()) {
-        ConsoleReport report;
         return OrderImport::importFolder(context.config.workspace().ordersFolder(),
                                          context.config.databasePath(), report, protocol) == 0
                    ? 0
@@ -94,7 +87,7 @@ int runOrdersImport(CliContext& context, const QStringList& files) {
             case OrderImporter::Outcome::Failed: {
                 const QString text = OrderImport::failureText(file, result.error);
                 printError(text);
-                protocol.append(text);
+                protocol.append(text, report);
                 exitCode = 1;
                 break;
             }

@@ -8,13 +8,6 @@
 
 namespace {
 
-// Status entries on stdout, one per line; messages on stderr.
-class ConsoleReport : public TransferReport {
-  public:
-    void status(const QString& text) override { printLine(text); }
-    void message(const QString& text) override { printError(text); }
-};
-
 ConnectionValues configured(const ConfigStore& config) {
     return ConnectionValues{config.value(ConfigKey::FTPServer),
                             config.value(ConfigKey::Benutzername),

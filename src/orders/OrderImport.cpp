@@ -234,7 +234,6 @@ int importFolder(const QString& ordersFolder, const QString& databasePath, Trans
     }
     OrderImporter importer(databasePath);
     int failed = 0;
-    bool logFailureShown = false;
     for (const QString& name : files) {
         const QString path = folder.filePath(name);
         const OrderImporter::Result result = importer.importFile(path);
@@ -244,11 +243,7 @@ int importFolder(const QString& ordersFolder, const QString& databasePath, Trans
         ++failed;
         const QString text = failureText(path, result.error);
         report.status(text);
-        if (!protocol.append(text) && !logFailureShown) {
-            logFailureShown = true;
-            report.status(QStringLiteral("Das Protokoll %1 konnte nicht geschrieben werden.")
-                              .arg(QDir::toNativeSeparators(protocol.path())));
-        }
+        protocol.append(text, report);
     }
     report.status(QStringLiteral("%1 von %2 Auftragsdateien eingelesen")
                       .arg(files.size() - failed)

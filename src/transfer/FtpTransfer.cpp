@@ -55,6 +55,14 @@ bool ProtocolLog::append(const QString& text) const {
     return file.write(bytes) == bytes.size() && file.flush();
 }
 
+void ProtocolLog::append(const QString& text, TransferReport& report) const {
+    if (!append(text) && !failureReported_) {
+        failureReported_ = true;
+        report.status(QStringLiteral("Das Protokoll %1 konnte nicht geschrieben werden.")
+                          .arg(QDir::toNativeSeparators(path_)));
+    }
+}
+
 FtpTransfer::FtpTransfer(const ConfigStore& config, const ConnectionValues& values,
                          TransferReport& report)
     : config_(config),
@@ -69,11 +77,7 @@ void FtpTransfer::setTimeouts(int connectSeconds, int stallSeconds) {
 }
 
 void FtpTransfer::log(const QString& text) {
-    if (!protocol_.append(text) && !logFailureShown_) {
-        logFailureShown_ = true;
-        report_.status(QStringLiteral("Das Protokoll %1 konnte nicht geschrieben werden.")
-                           .arg(QDir::toNativeSeparators(protocol_.path())));
-    }
+    protocol_.append(text, report_);
 }
 
 void FtpTransfer::status(const QString& text) {

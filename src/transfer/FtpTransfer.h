@@ -41,9 +41,13 @@ class ProtocolLog {
     const QString& path() const { return path_; }
     // False when the line could not be written.
     bool append(const QString& text) const;
+    // The same; the first line that cannot be written is said in the status
+    // list, the others fail quietly.
+    void append(const QString& text, TransferReport& report) const;
 
   private:
     QString path_;
+    mutable bool failureReported_ = false;
 };
 
 // One transfer with the client's server: the connection opened, the steps
@@ -88,7 +92,6 @@ class FtpTransfer {
     ServerAddress address_;
     ProtocolLog protocol_;
     bool errorInStatus_ = false;
-    bool logFailureShown_ = false;
     int connectTimeout_ = 15;
     int stallTimeout_ = 20;
 };
