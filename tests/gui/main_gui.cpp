@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QSettings>
-#include <QStandardPaths>
+#include <QTemporaryDir>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The window's own settings (its geometry, the last folders) go to a
+    // folder of this test program alone and start empty: ctest runs the
+    // tests in parallel processes, which must not see each other's windows.
+    QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", settings.path().toLocal8Bit());
     QApplication app(argc, argv);
-    // The window's own settings go to a test folder and start empty.
-    QStandardPaths::setTestModeEnabled(true);
     QApplication::setOrganizationName(QStringLiteral("Kestrovan"));
     QApplication::setApplicationName(QStringLiteral("kestrovan_gui_tests"));
     QSettings().clear();
