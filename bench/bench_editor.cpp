@@ -1,6 +1,7 @@
 // A large client invoice: 2,000 positions in 50 surcharge groups with 20
-// subtotals and 10 manual page breaks. One recalculation, and one editing
-// command (append a position, with its recalculation).
+// subtotals and 10 manual page breaks. One recalculation, one editing
+// command (append a position, with its recalculation), and the deletion of a
+// row in the middle with its undo and redo.
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
@@ -70,6 +71,52 @@ void BM_AppendPosition(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_AppendPosition)->Unit(benchmark::kMillisecond);
+
+// Deleting the selected row in the middle of the invoice (range 0), taking
+// the deletion back (1), and doing it again (2); each with the page layout
+// and the calculation, as the window runs them. The other two are done
+// between the timed runs.
+void BM_RowDeletionHistory(benchmark::State& state) {
+    Fixture f;
+    DocumentEditor editor(f.doc,
+                          EditorContext{f.config, f.prompts, &f.dialogs, &f.layouter, &f.catalog});
+    editor.recalculate();
+    const int row = f.doc.rowCount() / 2;
+    const auto deleteRow = [&] {
+        f.doc.selectOnly(row);
+        editor.deleteSelectedRows();
+    };
+    enum { Delete, Undo, Redo };
+    const auto timed = state.range(0);
+    if (timed == Redo) {
+        deleteRow();
+        editor.undo();
+    }
+    for (auto _ : state) {
+        switch (timed) {
+            case Delete:
+                deleteRow();
+                state.PauseTiming();
+                editor.undo();
+                break;
+            case Undo:
+                state.PauseTiming();
+                deleteRow();
+                state.ResumeTiming();
+                editor.undo();
+                state.PauseTiming();
+                break;
+            default:
+                editor.redo();
+                state.PauseTiming();
+                editor.undo();
+                break;
+        }
+        state.ResumeTiming();
+    }
+    state.counters["rows"] = f.doc.rowCount();
+}
+BENCHMARK(BM_RowDeletionHistory)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // A client invoice of nothing but final sums: each gets its cost-index line,
 // and every recalculation takes the old lines out and puts new ones in. With

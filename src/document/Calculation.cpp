@@ -148,22 +148,32 @@ Row costIndexRow(const CostIndex& index, double wageTotal, double otherTotal) {
 // the rows it was on.
 void buildClientRows(CQuabexDoc& doc, EditorContext& context) {
     const KdGt kdGt = ClientReference::fromSpezialinfo1(doc.header.spezialinfo[0]);
+    // The reference date is the same for every final sum. Looked up before
+    // the rows move, so that a failing lookup leaves them as they are.
+    if (doc.hasFinalSum()) {
+        updateCostIndex(doc, context.catalog);
+    }
+    // The rows move over into the new list; a list shared with a copy (the
+    // history's view of the document before a step) is copied instead.
+    QList<Row> old = std::move(doc.rows);
+    const bool owned = old.isDetached();
+    const auto take = [&old, owned](int r) { return owned ? std::move(old[r]) : old.at(r); };
+    const int count = static_cast<int>(old.size());
     QList<Row> built;
-    built.reserve(doc.rowCount() + doc.rowCount() / 4);
+    built.reserve(count + count / 4);
     // Where each row went; -1 for the rows taken out.
-    std::vector<qsizetype> movedTo(static_cast<size_t>(doc.rowCount()), -1);
+    std::vector<qsizetype> movedTo(static_cast<size_t>(count), -1);
     std::vector<int> builtFrom;  // the old place of each row built, -1 for new ones
     builtFrom.reserve(static_cast<size_t>(built.capacity()));
-    bool indexLookedUp = false;
     Bases bases;
-    for (int r = 0; r < doc.rowCount(); ++r) {
-        const Row& row = doc.rows.at(r);
+    for (int r = 0; r < count; ++r) {
+        const Row& row = old.at(r);
         if (row.is(RowType::Abschlag)) {
             continue;
         }
         if (!row.is(RowType::Endsumme)) {
             bases.add(row);
-            built.append(row);
+            built.append(take(r));
             builtFrom.push_back(r);
             continue;
         }
@@ -179,11 +189,6 @@ void buildClientRows(CQuabexDoc& doc, EditorContext& context) {
             bases.wageTotal -= group.wageAmount();
             bases.otherTotal -= group.otherAmount();
         }
-        // The reference date is the same for every final sum.
-        if (!indexLookedUp) {
-            updateCostIndex(doc, context.catalog);
-            indexLookedUp = true;
-        }
         if (doc.costIndex.lohn != 0.0f || doc.costIndex.sonstiges != 0.0f) {
             built.append(costIndexRow(doc.costIndex, bases.wageTotal, bases.otherTotal));
             builtFrom.push_back(-1);
@@ -197,7 +202,7 @@ void buildClientRows(CQuabexDoc& doc, EditorContext& context) {
             built.append(moved);
             builtFrom.push_back(-1);
         }
-        built.append(row);
+        built.append(take(r));
         builtFrom.push_back(r);
         bases = Bases();
     }
@@ -207,15 +212,14 @@ void buildClientRows(CQuabexDoc& doc, EditorContext& context) {
         }
     }
     QList<int> selected;
-    for (int old : std::as_const(doc.selectedRows)) {
-        if (old >= 0 && old < doc.rowCount() && movedTo[static_cast<size_t>(old)] >= 0) {
-            selected.append(static_cast<int>(movedTo[static_cast<size_t>(old)]));
+    for (int was : std::as_const(doc.selectedRows)) {
+        if (was >= 0 && was < count && movedTo[static_cast<size_t>(was)] >= 0) {
+            selected.append(static_cast<int>(movedTo[static_cast<size_t>(was)]));
         }
     }
     const int mark = doc.selectionMark;
-    doc.selectionMark = mark >= 0 && mark < doc.rowCount()
-                            ? static_cast<int>(movedTo[static_cast<size_t>(mark)])
-                            : -1;
+    doc.selectionMark =
+        mark >= 0 && mark < count ? static_cast<int>(movedTo[static_cast<size_t>(mark)]) : -1;
     doc.selectedRows = selected;
     doc.rows = std::move(built);
 }
@@ -300,6 +304,21 @@ StatusTexts statusTexts(const CQuabexDoc& doc, double net) {
 }
 
 }  // namespace
+
+bool writesCell(const Row& row, int column) {
+    switch (column) {
+        case Col::Seite:
+            return true;
+        case Col::Gesamt:
+            return row.is(RowType::Zwischensumme) || row.is(RowType::Preisnachlass) ||
+                   row.is(RowType::ManuellerUmbruch) || row.is(RowType::AutoUmbruch) ||
+                   row.is(RowType::Endsumme);
+        case Col::Text:
+            return row.is(RowType::Preisnachlass);
+        default:
+            return false;
+    }
+}
 
 QDate referenceDate(const PeriodParts& period) {
     const bool useEnd = !period.bisJahr.isEmpty();

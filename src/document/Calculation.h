@@ -16,6 +16,12 @@ namespace Calculation {
 // read the cost index reaches the caller.
 StatusTexts recalculate(CQuabexDoc& doc, EditorContext& context);
 
+// Whether the calculation writes this cell of the row afresh every time:
+// the page of every row, the amount of subtotals, price reductions, page
+// breaks and final sums, and the text of a price reduction. Two rows that
+// differ in such cells only are the same row as the user made it.
+bool writesCell(const Row& row, int column);
+
 // The date the cost index applies to: the end of the period of execution
 // when its year is given, else its start. Invalid when the parts make no date.
 QDate referenceDate(const PeriodParts& period);

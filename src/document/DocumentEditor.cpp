@@ -18,6 +18,7 @@
 
 using NumberText::format;
 using NumberText::read;
+using Step = EditHistory::Step;
 
 namespace {
 
@@ -28,20 +29,23 @@ QString moneyOrDash(double wage, double other, double value) {
 }  // namespace
 
 DocumentEditor::DocumentEditor(CQuabexDoc& doc, EditorContext context)
-    : doc_(doc), context_(context) {}
+    : doc_(doc), context_(context), history_(doc, context_) {}
 
 StatusTexts DocumentEditor::recalculate() {
     return Calculation::recalculate(doc_, context_);
 }
 
-// Every change of the document passes here, so that closing the window asks
-// before it is lost.
-void DocumentEditor::changed() {
-    doc_.modified = true;
+void DocumentEditor::undo() {
+    history_.undo();
 }
 
-void DocumentEditor::headerEdited() {
-    changed();
+void DocumentEditor::redo() {
+    history_.redo();
+}
+
+void DocumentEditor::typed(int field, const QString& caption, const std::function<void()>& take) {
+    const Step step(history_, QStringLiteral("Eingabe \u201E%1\u201C").arg(caption), field);
+    take();
 }
 
 void DocumentEditor::editCustomer() {
@@ -67,12 +71,12 @@ void DocumentEditor::editCustomer() {
     if (!dialogs->editCustomer(fields)) {
         return;
     }
+    const Step step(history_, QStringLiteral("Kunde übernehmen"));
     h.kunde = fields.kunde;
     h.indexKunde = fields.index;
     h.kopf = fields.kopf();
     c = CustomerBlock{fields.kundennummer, fields.anrede,       fields.kunde,
                       fields.adresse,      fields.postleitzahl, fields.uid};
-    changed();
 }
 
 void DocumentEditor::editSite() {
@@ -89,18 +93,18 @@ void DocumentEditor::editSite() {
     if (!dialogs->editSite(fields)) {
         return;
     }
+    const Step step(history_, QStringLiteral("Baustelle übernehmen"));
     doc_.header.baustelle = fields.baustelle;
     doc_.header.indexBaustelle = fields.indexBaustelle;
-    changed();
 }
 
 void DocumentEditor::dateChanged(const QDate& date) {
+    const Step step(history_, QStringLiteral("Datum ändern"));
     doc_.header.datum = date;
-    changed();
 }
 
 void DocumentEditor::markSaved() {
-    doc_.modified = false;
+    history_.markClean();
 }
 
 // The layout runs inside the calculation, after the client rows are placed;
@@ -176,6 +180,7 @@ PositionFields DocumentEditor::positionFieldsOf(int row) const {
 
 void DocumentEditor::newPosition() {
     clientFieldCheck();
+    const Step step(history_, QStringLiteral("Neue Position"));
     PositionFields fields;
     fields.datum = doc_.header.datum;
     if (doc_.header.ww) {
@@ -189,16 +194,15 @@ void DocumentEditor::newPosition() {
         const int row = doc_.appendRow(Row(RowType::Position));
         writePosition(row, fields);
         doc_.selectOnly(row);
-        changed();
     }
     afterRowChange();
 }
 
 void DocumentEditor::newText() {
+    const Step step(history_, QStringLiteral("Text einfügen"));
     QString text;
     if (context_.dialogs && context_.dialogs->editText(text)) {
         doc_.appendRow(Row::text(text));
-        changed();
     }
     afterRowChange();
 }
@@ -213,6 +217,7 @@ void DocumentEditor::finalSum() {
         context_.prompts.message(QStringLiteral("Ausführungsdatum nicht ausgefüllt!"));
         return;
     }
+    const Step step(history_, QStringLiteral("Endsumme"));
     if (doc_.header.automatischerRabattAktiv) {
         doc_.header.automatischerRabatt = NumberText::commaToPoint(doc_.header.automatischerRabatt);
         Row reduction(RowType::Preisnachlass);
@@ -222,14 +227,13 @@ void DocumentEditor::finalSum() {
         doc_.appendRow(reduction);
     }
     doc_.appendRow(Row::structural(RowType::Endsumme));
-    changed();
     afterRowChange();
 }
 
 void DocumentEditor::subtotal() {
     clientFieldCheck();
+    const Step step(history_, QStringLiteral("Zwischensumme"));
     doc_.appendRow(Row::structural(RowType::Zwischensumme));
-    changed();
     afterRowChange();
 }
 
@@ -238,19 +242,19 @@ void DocumentEditor::priceReduction() {
     double rate = 5.0;
     QString text = QStringLiteral("Preisnachlass");
     if (context_.dialogs && context_.dialogs->editPriceReduction(rate, text)) {
+        const Step step(history_, QStringLiteral("Preisnachlass"));
         Row row(RowType::Preisnachlass);
         row.set(Col::Text, text);
         row.set(Col::Anzahl, format(rate, 3));
         row.set(Col::Einheit, QStringLiteral("Prozent"));
         doc_.appendRow(row);
-        changed();
         afterRowChange();
     }
 }
 
 void DocumentEditor::manualPageBreak() {
+    const Step step(history_, QStringLiteral("Seitenumbruch"));
     doc_.appendRow(Row::structural(RowType::ManuellerUmbruch));
-    changed();
     afterRowChange();
 }
 
@@ -269,6 +273,7 @@ void DocumentEditor::appendLoadedPosition(const QString& type, const QString& an
                                           const QString& einheit, const QString& text,
                                           const QString& lohn, const QString& sonstiges,
                                           const QString& einheitspreis) {
+    const Step step(history_, QStringLiteral("Position laden"));
     Row row;
     row.set(Col::Typ, type);
     row.set(Col::Anzahl, anzahl);
@@ -279,13 +284,13 @@ void DocumentEditor::appendLoadedPosition(const QString& type, const QString& an
     row.set(Col::EHPreis, einheitspreis);
     row.set(Col::Gesamt, format(read(anzahl) * read(einheitspreis), 2));
     doc_.appendRow(row);
-    changed();
     afterRowChange();
 }
 
 void DocumentEditor::insertCombination(const QString& transferText, const QString& factorText) {
     const QList<CombinationTransfer::Row> rows = CombinationTransfer::parse(transferText);
     const double factor = CombinationTransfer::factor(factorText);
+    const Step step(history_, QStringLiteral("Kombination einfügen"));
     const bool client = doc_.header.ww;
     const KdGt kdGt = ClientReference::fromSpezialinfo1(doc_.header.spezialinfo[0]);
     QHash<QString, SurchargeRates> groups;
@@ -335,9 +340,6 @@ void DocumentEditor::insertCombination(const QString& transferText, const QStrin
         }
         doc_.appendRow(row);
     }
-    if (!rows.isEmpty()) {
-        changed();
-    }
     afterRowChange();
 }
 
@@ -345,6 +347,8 @@ void DocumentEditor::deleteSelectedRows() {
     if (doc_.selectedRows.isEmpty()) {
         return;
     }
+    const Step step(history_, doc_.selectedRows.size() == 1 ? QStringLiteral("Position löschen")
+                                                            : QStringLiteral("Positionen löschen"));
     QList<int> selected = doc_.selectedRows;
     std::sort(selected.begin(), selected.end(), std::greater<int>());
     const double automaticRate = read(NumberText::commaToPoint(doc_.header.automatischerRabatt));
@@ -365,7 +369,6 @@ void DocumentEditor::deleteSelectedRows() {
         }
     }
     doc_.clearSelection();
-    changed();
     afterRowChange();
 }
 
@@ -382,9 +385,9 @@ void DocumentEditor::rowUp() {
     if (target < 0) {
         return;
     }
+    const Step step(history_, QStringLiteral("Position hinauf"));
     std::swap(doc_.rows[mark], doc_.rows[target]);
     doc_.selectOnly(target);
-    changed();
     afterRowChange();
 }
 
@@ -402,9 +405,9 @@ void DocumentEditor::rowDown() {
     if (target > last) {
         return;
     }
+    const Step step(history_, QStringLiteral("Position hinunter"));
     std::swap(doc_.rows[mark], doc_.rows[target]);
     doc_.selectOnly(target);
-    changed();
     afterRowChange();
 }
 
@@ -416,11 +419,11 @@ void DocumentEditor::editRow(int row) {
     if (type == RowType::Text) {
         QString text = doc_.cell(row, Col::Text);
         if (context_.dialogs->editText(text)) {
+            const Step step(history_, QStringLiteral("Text bearbeiten"));
             // The row keeps its page until the next layout.
             Row edited = Row::text(text);
             edited.set(Col::Seite, doc_.cell(row, Col::Seite));
             doc_.rows[row] = edited;
-            changed();
         }
         return;
     }
@@ -428,25 +431,27 @@ void DocumentEditor::editRow(int row) {
         return;
     }
     PositionFields fields = positionFieldsOf(row);
+    const Step step(history_, QStringLiteral("Position bearbeiten"));
     if (context_.dialogs->editPosition(fields)) {
         writePosition(row, fields);
-        changed();
     }
     afterRowChange();
 }
 
 void DocumentEditor::automaticReductionToggled(bool on) {
+    const Step step(history_, QStringLiteral("Automatischer Rabatt"));
     doc_.header.automatischerRabattAktiv = on;
-    changed();
     recalculate();
 }
 
 void DocumentEditor::automaticRateChanged(const QString& text) {
+    const Step step(history_, QStringLiteral("Rabattsatz ändern"));
     doc_.header.automatischerRabatt = text;
     recalculate();
 }
 
 void DocumentEditor::vatRateLeft(const QString& text) {
+    const Step step(history_, QStringLiteral("MWST ändern"));
     QString rate = NumberText::commaToPoint(text);
     if (rate.isEmpty()) {
         rate = QStringLiteral("0");
@@ -456,6 +461,7 @@ void DocumentEditor::vatRateLeft(const QString& text) {
 }
 
 void DocumentEditor::orderSumLeft(const QString& text) {
+    const Step step(history_, QStringLiteral("Auftragssumme ändern"));
     QString sum;
     for (QChar c : NumberText::commaToPoint(text)) {
         if (c.isDigit() || c == QLatin1Char('.')) {
@@ -466,6 +472,7 @@ void DocumentEditor::orderSumLeft(const QString& text) {
 }
 
 void DocumentEditor::dateTextLeft(const QString& text) {
+    const Step step(history_, QStringLiteral("Datum ändern"));
     const QDate date = GermanDate::parse(text);
     if (date.isValid()) {
         doc_.header.datum = date;
@@ -491,6 +498,7 @@ void DocumentEditor::assignSurcharges() {
             "Ungültige Auftragsnummer. Auftragsnummer muß von der Form xxxxxx/KD/GT/T sein"));
         return;
     }
+    const Step step(history_, QStringLiteral("Abschläge zuordnen"));
     doc_.header.spezialinfo[0] = QStringLiteral("%1/%2/T").arg(kdGt->kd).arg(kdGt->gt);
     const QHash<QString, SurchargeRates> groups = context_.catalog
                                                       ? context_.catalog->surchargeGroups(kdGt->kd)
@@ -563,12 +571,13 @@ void DocumentEditor::lookUpObject() {
     if (reference.door != 0) {
         site += QLatin1Char('/') + QString::number(reference.door);
     }
+    const Step step(history_, QStringLiteral("Baustelle aus der Objektliste"));
     doc_.header.baustelle = site;
 }
 
 void DocumentEditor::manualBreaksOnlyToggled(bool on) {
+    const Step step(history_, QStringLiteral("Seitenumbrüche nur manuell"));
     doc_.header.seitenumbruecheNurManuell = on;
-    changed();
     if (on) {
         for (int r = doc_.rowCount() - 1; r >= 0; --r) {
             if (doc_.rowType(r) == RowType::AutoUmbruch) {
@@ -580,6 +589,7 @@ void DocumentEditor::manualBreaksOnlyToggled(bool on) {
 }
 
 void DocumentEditor::convertToInvoice() {
+    const Step step(history_, QStringLiteral("In Rechnung umwandeln"));
     DocumentHeader& h = doc_.header;
     h.rechnung = true;
     h.anbot = false;
@@ -602,17 +612,16 @@ void DocumentEditor::convertToInvoice() {
     }
     h.fortlaufendeNummer.clear();
     h.index = 0;
-    changed();
 }
 
 void DocumentEditor::convertToQuote() {
+    const Step step(history_, QStringLiteral("In Anbot umwandeln"));
     DocumentHeader& h = doc_.header;
     h.rechnung = false;
     h.anbot = true;
     h.ueberschrift = QStringLiteral("Kostenvoranschlag");
     h.datum = Clock::today();
     DocumentType::applyDocumentType(doc_);
-    changed();
 }
 
 void DocumentEditor::preparePrinting() {

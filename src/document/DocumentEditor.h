@@ -2,22 +2,34 @@
 
 #include <QDate>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "document/CQuabexDoc.h"
+#include "document/EditHistory.h"
 #include "document/EditorContext.h"
 
 struct PositionFields;
 
 // The editing commands of a document window. Each works on the document,
 // then runs page layout and calculation as the command requires; the window
-// only refreshes what it shows. Database errors reach the caller as DbError.
+// only refreshes what it shows. Every change is a step of the history, which
+// undoes and redoes it. Database errors reach the caller as DbError.
 class DocumentEditor {
   public:
     DocumentEditor(CQuabexDoc& doc, EditorContext context);
 
+    DocumentEditor(const DocumentEditor&) = delete;
+    DocumentEditor& operator=(const DocumentEditor&) = delete;
+
     CQuabexDoc& document() { return doc_; }
     EditorContext& context() { return context_; }
+    EditHistory& history() { return history_; }
+
+    // "Rückgängig" and "Wiederherstellen": the last step taken back, the
+    // step taken back last done again.
+    void undo();
+    void redo();
 
     // Page layout and calculation, as after every change of the rows.
     StatusTexts recalculate();
@@ -62,9 +74,11 @@ class DocumentEditor {
     // missing. Passes for other documents and with the check switched off.
     bool clientFieldCheck();
 
-    // A header field was typed into: the document counts as changed.
-    void headerEdited();
-    // The document now equals the stored one (just saved or loaded).
+    // A header field was typed into: `take` brings the typed text into the
+    // document. What is typed into one field in one go is one step, named
+    // after the field's caption.
+    void typed(int field, const QString& caption, const std::function<void()>& take);
+    // The document now equals the stored one (just saved).
     void markSaved();
 
     // Header-field handlers.
@@ -93,7 +107,6 @@ class DocumentEditor {
     int lastPage() const;
 
   private:
-    void changed();
     void afterRowChange();
     void writePosition(int row, const PositionFields& fields);
     PositionFields positionFieldsOf(int row) const;
@@ -101,4 +114,5 @@ class DocumentEditor {
 
     CQuabexDoc& doc_;
     EditorContext context_;
+    EditHistory history_;
 };

@@ -243,6 +243,14 @@ void CMainFrame::setCommandEnabled(int commandId, bool enabled) {
     }
 }
 
+void CMainFrame::setCommandText(int commandId, const QString& text) {
+    for (QAction* action : commands_.value(commandId).actions) {
+        if (!toolBar_ || !toolBar_->actions().contains(action)) {
+            action->setText(text);
+        }
+    }
+}
+
 bool CMainFrame::isCommandEnabled(int commandId) const {
     return commands_.value(commandId).enabled;
 }

@@ -55,6 +55,9 @@ class CMainFrame : public QMainWindow {
     QList<QAction*> commandActions(int commandId) const;
     void setCommandHandler(int commandId, std::function<void()> handler);
     void setCommandEnabled(int commandId, bool enabled);
+    // The text of a command's menu entries (a command on the toolbar keeps
+    // the tip there).
+    void setCommandText(int commandId, const QString& text);
     bool isCommandEnabled(int commandId) const;
     // Runs the command as its menu entry would; false when it is disabled.
     bool triggerCommand(int commandId);

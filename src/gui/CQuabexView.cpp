@@ -42,6 +42,17 @@ const CommandDef* altKeyCommand(const QKeyEvent* key) {
     return nullptr;
 }
 
+// The keys of "Rückgängig" and "Wiederherstellen".
+bool isHistoryKey(const QKeyEvent* key) {
+    const QKeySequence pressed(key->keyCombination());
+    for (int id : {CommandId::EditUndo, CommandId::EditRedo}) {
+        if (Commands::find(id)->shortcuts.contains(pressed)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 CQuabexView::CQuabexView(const ConfigStore& config, UserPrompts& prompts, QWidget* parent)
@@ -97,21 +108,33 @@ void CQuabexView::watchChildren() {
 }
 
 void CQuabexView::connectHandlers() {
-    // Whatever the user types counts as a change of the document, so that
-    // closing the window asks before it is lost.
+    // What the user types goes into the document at once, as a step of its
+    // history, so that it can be undone and closing the window asks before
+    // it is lost.
     for (QLineEdit* edit : form_->textFields()) {
-        connect(edit, &QLineEdit::textEdited, this, [this] { editor_.headerEdited(); });
+        if (edit == form_->rabattSatz()) {
+            continue;
+        }
+        bool period = false;
+        for (int i = 0; i < 6; ++i) {
+            period = period || edit == form_->periodPart(i);
+        }
+        if (!period) {
+            connect(edit, &QLineEdit::textEdited, this, [this, edit] { fieldTyped(edit, {}); });
+        }
     }
-    connect(form_->dateText(), &QLineEdit::textEdited, this, [this] { editor_.headerEdited(); });
-    connect(form_->datePicker(), &QDateEdit::dateChanged, this,
-            [this](const QDate& date) { editor_.dateChanged(date); });
+    connect(form_->dateText(), &QLineEdit::textEdited, this,
+            [this] { fieldTyped(form_->dateText(), {}); });
+    connect(form_->datePicker(), &QDateEdit::dateChanged, this, [this](const QDate& date) {
+        fieldTyped(form_->datePicker(), [this, date] { editor_.dateChanged(date); });
+    });
 
     for (int i = 0; i < 6; ++i) {
         connect(form_->periodPart(i), &QLineEdit::textEdited, this,
                 [this, i](const QString& text) { periodPartEdited(static_cast<Part>(i), text); });
     }
     connect(form_->rabattSatz(), &QLineEdit::textEdited, this, [this](const QString& text) {
-        perform([this, text] { editor_.automaticRateChanged(text); });
+        fieldTyped(form_->rabattSatz(), [this, text] { editor_.automaticRateChanged(text); });
     });
 
     connect(form_->rechnung(), &QCheckBox::clicked, this,
@@ -126,10 +149,13 @@ void CQuabexView::connectHandlers() {
     for (QLineEdit* field : form_->plainFields()) {
         focusLeftHandlers_.insert(field, [this] { takeForm(); });
     }
-    focusLeftHandlers_.insert(
-        form_->mwst(), [this] { perform([this] { editor_.vatRateLeft(form_->mwst()->text()); }); });
+    // What a field makes of its text when it is left belongs to the typing.
+    focusLeftHandlers_.insert(form_->mwst(), [this] {
+        fieldTyped(form_->mwst(), [this] { editor_.vatRateLeft(form_->mwst()->text()); });
+    });
     focusLeftHandlers_.insert(form_->auftragssumme(), [this] {
-        perform([this] { editor_.orderSumLeft(form_->auftragssumme()->text()); });
+        fieldTyped(form_->auftragssumme(),
+                   [this] { editor_.orderSumLeft(form_->auftragssumme()->text()); });
     });
     focusLeftHandlers_.insert(form_->spezialinfo(2),
                               [this] { perform([this] { editor_.assignSurcharges(); }); });
@@ -137,7 +163,7 @@ void CQuabexView::connectHandlers() {
                               [this] { perform([this] { editor_.lookUpObject(); }); });
     focusLeftHandlers_.insert(form_->dateText(), [this] {
         const QString text = form_->dateText()->text();
-        perform([this, text] { editor_.dateTextLeft(text); });
+        fieldTyped(form_->dateText(), [this, text] { editor_.dateTextLeft(text); });
     });
 
     connect(form_, &DocumentForm::commandClicked, this, &CQuabexView::runCommand);
@@ -202,6 +228,37 @@ void CQuabexView::activated() {
             editor_.recalculate();
         }
     });
+}
+
+int CQuabexView::typingKey(const QWidget* field) const {
+    if (field == form_->dateText()) {
+        return 100;
+    }
+    if (field == form_->datePicker()) {
+        return 101;
+    }
+    return static_cast<int>(form_->textFields().indexOf(field));
+}
+
+void CQuabexView::fieldTyped(QWidget* field, const std::function<void()>& reaction) {
+    if (busy_ || closing_) {
+        return;
+    }
+    const QScopedValueRollback<bool> busy(busy_, true);
+    try {
+        editor_.typed(typingKey(field), form_->caption(field), [this, &reaction] {
+            takeForm();
+            if (reaction) {
+                reaction();
+            }
+        });
+    } catch (const DbError& error) {
+        prompts_.message(error.text());
+    }
+    // Plain typing leaves the rest of the window as it is.
+    if (reaction) {
+        showDocument();
+    }
 }
 
 void CQuabexView::perform(const std::function<void()>& step) {
@@ -334,6 +391,8 @@ void CQuabexView::onFocusLeft(QWidget* field) {
     if (handler != focusLeftHandlers_.constEnd()) {
         (*handler)();
     }
+    // Typing into the field again is a step of its own.
+    editor_.history().endTyping();
 }
 
 void CQuabexView::periodPartEdited(Part part, const QString& text) {
@@ -341,9 +400,12 @@ void CQuabexView::periodPartEdited(Part part, const QString& text) {
         return;
     }
     const QScopedValueRollback<bool> busy(busy_, true);
-    takeForm();
-    const PeriodOfExecution::Reaction reaction =
-        PeriodOfExecution::partChanged(doc_.header, part, text);
+    QLineEdit* field = form_->periodPart(static_cast<int>(part));
+    PeriodOfExecution::Reaction reaction;
+    editor_.typed(typingKey(field), form_->caption(field), [&] {
+        takeForm();
+        reaction = PeriodOfExecution::partChanged(doc_.header, part, text);
+    });
     if (!reaction.message.isEmpty()) {
         prompts_.message(reaction.message);
     }
@@ -385,9 +447,15 @@ bool CQuabexView::handleAltKey(const QKeyEvent* key, bool run) {
 bool CQuabexView::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::ShortcutOverride: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            // Undo and redo belong to the document, also while a field has
+            // the focus: the field must not take them for its own text.
+            if (isHistoryKey(key)) {
+                event->ignore();
+                return true;
+            }
             // Claiming the key here keeps it from the menu bar's mnemonics
             // (Alt+D, Alt+K, Alt+S): the form's keys win while it has the focus.
-            auto* key = static_cast<QKeyEvent*>(event);
             if (altKeyCommand(key) != nullptr || isEnterKey(key)) {
                 event->accept();
                 return true;

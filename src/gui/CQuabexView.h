@@ -110,6 +110,11 @@ class CQuabexView : public QWidget {
     int preparePrinting();
     QPrinter& printer();
     void onFocusLeft(QWidget* field);
+    // A header field was typed into (or left, with what it makes of its
+    // text): the form goes into the document as one step of its typing,
+    // the reaction with it.
+    void fieldTyped(QWidget* field, const std::function<void()>& reaction);
+    int typingKey(const QWidget* field) const;
     void periodPartEdited(PeriodOfExecution::Part part, const QString& text);
     void moveFocusToNextControl();
     bool handleAltKey(const QKeyEvent* key, bool run);

@@ -24,6 +24,8 @@ enum : int {
     EditCopy = 57634,
     EditCut = 57635,
     EditPaste = 57637,
+    EditUndo = 57643,
+    EditRedo = 57644,
     NewPosition = 32794,
     NewText = 32795,
     NewCombination = 32796,

@@ -178,6 +178,21 @@ QList<CommandDef> makeTable() {
         {.id = FilePrintSetup, .menuText = "Drucker&einrichtung..."},
         {.id = AppExit, .menuText = "&Beenden"},
 
+        // Bearbeiten: the history of the active document; its entries name
+        // the step they would undo or redo.
+        {.id = EditUndo,
+         .menuText = "&Rückgängig\tStrg+Z",
+         .shortcuts = {QKeySequence(Qt::CTRL | Qt::Key_Z),
+                       QKeySequence(Qt::ALT | Qt::Key_Backspace)},
+         .target = View,
+         .run = editing(&DocumentEditor::undo)},
+        {.id = EditRedo,
+         .menuText = "&Wiederherstellen\tStrg+Y",
+         .shortcuts = {QKeySequence(Qt::CTRL | Qt::Key_Y),
+                       QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+         .target = View,
+         .run = editing(&DocumentEditor::redo)},
+
         // Bearbeiten: the clipboard of the edit field that has the focus.
         {.id = EditPaste,
          .menuText = "E&infügen\tStrg+V",
@@ -286,7 +301,10 @@ QList<MenuDef> menus(int menuId) {
                             {Separator},
                             {AppExit}}},
                           {"&Bearbeiten",
-                           {{EditPaste},
+                           {{EditUndo},
+                            {EditRedo},
+                            {Separator},
+                            {EditPaste},
                             {EditCut},
                             {EditCopy},
                             {Separator},
@@ -310,6 +328,22 @@ QList<MenuDef> menus(int menuId) {
                             {WindowArrange},
                             {MenuEntry::WindowList}}},
                           kHelpMenu};
+}
+
+QString menuTextNaming(int id, const QString& step) {
+    const CommandDef* command = find(id);
+    if (command == nullptr) {
+        return QString();
+    }
+    if (step.isEmpty()) {
+        return command->menuText;
+    }
+    const qsizetype tab = command->menuText.indexOf(QLatin1Char('\t'));
+    // A "&" of the step's name is no mnemonic.
+    const QString named =
+        QStringLiteral(": ") + QString(step).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return tab < 0 ? command->menuText + named
+                   : command->menuText.left(tab) + named + command->menuText.mid(tab);
 }
 
 const QList<int>& toolbar() {

@@ -83,6 +83,10 @@ struct MenuDef {
 // window is active), in their order.
 QList<MenuDef> menus(int menuId);
 
+// The menu text of a command that names what it acts on: "&Rückgängig:
+// Position löschen\tStrg+Z". An empty name gives the plain menu text.
+QString menuTextNaming(int id, const QString& step);
+
 // The toolbar from left to right; MenuEntry::Separator between groups.
 const QList<int>& toolbar();
 

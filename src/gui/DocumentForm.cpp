@@ -311,6 +311,40 @@ void DocumentForm::buildInfoColumn(QGridLayout* grid) {
     grid->addWidget(zusatzinfo, 5, InfoField);
 }
 
+QString DocumentForm::caption(const QWidget* field) const {
+    for (int i = 0; i < 5; ++i) {
+        if (field == spezialinfo_[i]) {
+            const QString text = spezialinfoLabels_[i]->text();
+            return text.isEmpty() ? QStringLiteral("Spezialinfo%1").arg(i + 1) : text;
+        }
+    }
+    const QString name = field ? field->objectName() : QString();
+    if (name == QLatin1String("Zusatzinfo")) {
+        const QString text = zusatzinfoLabel_->text();
+        return text.isEmpty() ? name : text;
+    }
+    static const QHash<QString, QString> captions = {
+        {QStringLiteral("FortlaufendeNummer"), QStringLiteral("Fortl. Nummer")},
+        {QStringLiteral("Datum"), QStringLiteral("Datum")},
+        {QStringLiteral("DatumPicker"), QStringLiteral("Datum")},
+        {QStringLiteral("Ueberschrift"), QStringLiteral("Überschrift")},
+        {QStringLiteral("MWST"), QStringLiteral("MWST")},
+        {QStringLiteral("AutomatischerRabattSatz"), QStringLiteral("Automatischer Rabatt")},
+        {QStringLiteral("Kunde"), QStringLiteral("Kunde")},
+        {QStringLiteral("Kopf"), QStringLiteral("Kopf (Ausgabe)")},
+        {QStringLiteral("Baustelle"), QStringLiteral("Baustelle")},
+        {QStringLiteral("VonTag"), QStringLiteral("Zeit d. Ausf.")},
+        {QStringLiteral("VonMonat"), QStringLiteral("Zeit d. Ausf.")},
+        {QStringLiteral("VonJahr"), QStringLiteral("Zeit d. Ausf.")},
+        {QStringLiteral("BisTag"), QStringLiteral("Zeit d. Ausf.")},
+        {QStringLiteral("BisMonat"), QStringLiteral("Zeit d. Ausf.")},
+        {QStringLiteral("BisJahr"), QStringLiteral("Zeit d. Ausf.")},
+        {QStringLiteral("Auftragssumme"), QStringLiteral("Auftragssumme")},
+        {QStringLiteral("Arbeitsbeginn"), QStringLiteral("Arbeitsbeginn")},
+    };
+    return captions.value(name, name);
+}
+
 void DocumentForm::buildRowList() {
     model_ = new RowTableModel(doc_, this);
     rowList_ = new QTableView(this);

@@ -56,6 +56,8 @@ class DocumentForm : public QWidget {
     QCheckBox* anbot() const { return anbot_; }
     QCheckBox* automatischerRabatt() const { return automatischerRabatt_; }
     QCheckBox* nurManuell() const { return nurManuell_; }
+    // The caption of a header field as the form shows it beside the field.
+    QString caption(const QWidget* field) const;
     // The first header field the user types into.
     QLineEdit* firstEditableField() const { return fortlaufendeNummer_; }
 

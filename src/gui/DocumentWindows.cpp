@@ -9,6 +9,7 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTimer>
+#include <QUndoStack>
 #include <algorithm>
 
 #include "document/DocumentDialogs.h"
@@ -61,6 +62,7 @@ DocumentWindows::DocumentWindows(CMainFrame& frame) : QObject(&frame), frame_(fr
         disconnect(QGuiApplication::clipboard(), nullptr, this, nullptr);
         disconnect(frame_.mdiArea(), nullptr, this, nullptr);
         disconnect(selectionWatch_);
+        disconnect(historyWatch_);
         frameGone_ = true;
     });
     connect(frame_.mdiArea(), &QMdiArea::subWindowActivated, this,
@@ -167,6 +169,7 @@ void DocumentWindows::windowActivated(QMdiSubWindow* window) {
         return;
     }
     enableDocumentCommands(true);
+    watchHistory(child->view());
     // Only a change of the active window counts, not the main window
     // getting the focus back after a message box.
     if (child != lastActive_) {
@@ -197,8 +200,35 @@ void DocumentWindows::clearStatusWhenNoDocument() {
         return;
     }
     enableDocumentCommands(false);
+    watchHistory(nullptr);
     for (int pane : {StatusPaneId::Net, StatusPaneId::Gross, StatusPaneId::SiteSetup}) {
         frame_.setStatusPaneText(pane, QString());
+    }
+}
+
+void DocumentWindows::watchHistory(CQuabexView* view) {
+    disconnect(historyWatch_);
+    if (view) {
+        historyWatch_ = connect(&view->editor().history().stack(), &QUndoStack::indexChanged, this,
+                                &DocumentWindows::updateHistoryCommands);
+    }
+    updateHistoryCommands();
+}
+
+void DocumentWindows::updateHistoryCommands() {
+    CQuabexView* view = activeView();
+    const QUndoStack* stack = view ? &view->editor().history().stack() : nullptr;
+    const struct {
+        int id;
+        bool possible;
+        QString step;
+    } commands[] = {
+        {CommandId::EditUndo, stack && stack->canUndo(), stack ? stack->undoText() : QString()},
+        {CommandId::EditRedo, stack && stack->canRedo(), stack ? stack->redoText() : QString()},
+    };
+    for (const auto& command : commands) {
+        frame_.setCommandEnabled(command.id, command.possible);
+        frame_.setCommandText(command.id, Commands::menuTextNaming(command.id, command.step));
     }
 }
 

@@ -66,6 +66,10 @@ class DocumentWindows : public QObject {
     void showStatus(const CQuabexView* view);
     void clearStatusWhenNoDocument();
     void enableDocumentCommands(bool enabled);
+    // "Rückgängig" and "Wiederherstellen" follow the history of the active
+    // document: enabled when there is a step, named after it.
+    void watchHistory(CQuabexView* view);
+    void updateHistoryCommands();
     void watchFocus(QWidget* focus);
     void updateClipboardCommands();
     void clipboardCommand(int commandId);
@@ -75,5 +79,6 @@ class DocumentWindows : public QObject {
     LayouterFactory layouterFactory_;
     QPointer<CChildFrame> lastActive_;
     QMetaObject::Connection selectionWatch_;
+    QMetaObject::Connection historyWatch_;
     bool frameGone_ = false;
 };

@@ -51,6 +51,7 @@ void DocumentController::startNew() {
         prompts_.message(error.text());
     }
     DocumentType::initializeNew(doc_, config_);
+    editor_.history().clear();
     applyDefaultCustomer();
 }
 
@@ -78,7 +79,9 @@ bool DocumentController::applyDefaultCustomer() {
     h.kopf = found->kopf;
     doc_.customer = CustomerBlock{number,         found->anrede,       found->kunde,
                                   found->adresse, found->postleitzahl, found->uid};
-    editor_.headerEdited();
+    // Not a step: the new document starts with the customer, and it is not
+    // stored anywhere yet.
+    editor_.history().keepChanged();
     return true;
 }
 
@@ -170,7 +173,7 @@ void DocumentController::load(int index) {
     // The calculation places the client rows, lays out the pages and sums up in
     // one run; a second run would give the same rows.
     editor_.recalculate();
-    editor_.markSaved();
+    editor_.history().clear();
 }
 
 bool DocumentController::openStored() {
@@ -188,6 +191,9 @@ bool DocumentController::openStored() {
 
 void DocumentController::fillFromOrder(int orderIndex) {
     DocumentType::createFromOrder(doc_, catalog_, orderIndex);
+    // The invoice starts from the order; until it is saved, closing asks.
+    editor_.history().clear();
+    editor_.history().keepChanged();
 }
 
 bool DocumentController::insertCombination() {

@@ -57,8 +57,9 @@ class DocumentController {
 
     // The customer whose number is the configured Standardkunde goes into
     // the document, its stored address block with it, and the document
-    // counts as changed. Nothing happens when the setting is not a number
-    // above 0 or no customer has that number. Whether a customer was put in.
+    // counts as changed until it is saved (undo does not take that back). Nothing happens when the
+    // setting is not a number above 0 or no customer has that number. Whether a customer was put
+    // in.
     bool applyDefaultCustomer();
 
     // Saves with every question before and after it. The header and its rows
@@ -67,15 +68,17 @@ class DocumentController {
     // also after "Abbrechen".
     SaveResult save();
 
-    // Loads the stored document with this Index and recalculates it. A
-    // document that no longer exists loads as an empty one.
+    // Loads the stored document with this Index and recalculates it; the
+    // steps of the document before are gone. A document that no longer
+    // exists loads as an empty one.
     void load(int index);
 
     // The "Dokument laden" dialog, then load. False when the user cancelled:
     // the document stays a new invoice.
     bool openStored();
 
-    // Fills the new invoice from one of the client's orders.
+    // Fills the new invoice from one of the client's orders. It counts as
+    // changed until it is saved.
     void fillFromOrder(int orderIndex);
 
     // "Neue Kombination": the client's field check (its messages only), the

@@ -317,7 +317,7 @@ TEST_F(DocumentWindowTest, EnterMovesToTheNextFieldAndLeavesTheFieldHandled) {
 }
 
 TEST_F(DocumentWindowTest, CloseAsksOnlyForAChangedDocument) {
-    enum class Change { None, Row, HeaderTyped };
+    enum class Change { None, Row, HeaderTyped, UndoneAgain };
     const struct {
         Change change;
         std::optional<Answer> answer;  // none: no question expected
@@ -330,6 +330,8 @@ TEST_F(DocumentWindowTest, CloseAsksOnlyForAChangedDocument) {
         // Saving declined: the window must not close unsaved.
         {Change::Row, Answer::Yes, false, false},
         {Change::HeaderTyped, Answer::Cancel, false},
+        // Typed and taken back: nothing to lose.
+        {Change::UndoneAgain, std::nullopt, true},
     };
     start();
     for (const auto& c : cases) {
@@ -342,6 +344,13 @@ TEST_F(DocumentWindowTest, CloseAsksOnlyForAChangedDocument) {
             QLineEdit* kunde = field(view, "Kunde");
             focus(kunde);
             QTest::keyClicks(kunde, QStringLiteral("Huber"));
+        } else if (c.change == Change::UndoneAgain) {
+            frame->triggerCommand(CommandId::Subtotal);
+            QLineEdit* kunde = field(view, "Kunde");
+            focus(kunde);
+            QTest::keyClicks(kunde, QStringLiteral("Huber"));
+            frame->triggerCommand(CommandId::EditUndo);
+            frame->triggerCommand(CommandId::EditUndo);
         }
         const QString rowsBefore = letters(view);
         if (c.answer) {
@@ -373,6 +382,68 @@ TEST_F(DocumentWindowTest, CloseAsksOnlyForAChangedDocument) {
         EXPECT_TRUE(prompts.allAnswersUsed());
     }
     EXPECT_TRUE(frame->mdiArea()->subWindowList().isEmpty());
+}
+
+TEST_F(DocumentWindowTest, UndoAndRedoThroughTheMenuAndTheKeys) {
+    start();
+    const auto entry = [this](int id) {
+        const QList<QAction*> actions = frame->commandActions(id);
+        EXPECT_EQ(actions.size(), 1);
+        return std::pair{actions.value(0)->text(), actions.value(0)->isEnabled()};
+    };
+    using Entry = std::pair<QString, bool>;
+    const Entry noUndo{QStringLiteral("&Rückgängig\tStrg+Z"), false};
+    const Entry noRedo{QStringLiteral("&Wiederherstellen\tStrg+Y"), false};
+    EXPECT_EQ(entry(CommandId::EditUndo), noUndo);
+
+    CQuabexView* view = newWindow();
+    EXPECT_EQ(entry(CommandId::EditUndo), noUndo);
+    EXPECT_EQ(entry(CommandId::EditRedo), noRedo);
+    dialogs->onText(QStringLiteral("Hinweis"));
+    view->commandButton(CommandId::NewText)->click();
+    view->document().selectOnly(0);
+    view->commandButton(CommandId::DeleteRow)->click();
+    EXPECT_EQ(letters(view), QString());
+    EXPECT_EQ(entry(CommandId::EditUndo),
+              Entry(QStringLiteral("&Rückgängig: Position löschen\tStrg+Z"), true));
+
+    // Ctrl+Z in a field takes back the document's last step, here the typing.
+    QLineEdit* kunde = field(view, "Kunde");
+    focus(kunde);
+    QTest::keyClicks(kunde, QStringLiteral("Hu"));
+    EXPECT_EQ(view->document().header.kunde, QStringLiteral("Hu"));
+    EXPECT_EQ(entry(CommandId::EditUndo),
+              Entry(QStringLiteral("&Rückgängig: Eingabe \u201EKunde\u201C\tStrg+Z"), true));
+    QTest::keyClick(kunde, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(kunde->text(), QString());
+    EXPECT_EQ(view->document().header.kunde, QString());
+    EXPECT_EQ(entry(CommandId::EditRedo),
+              Entry(QStringLiteral("&Wiederherstellen: Eingabe \u201EKunde\u201C\tStrg+Y"), true));
+
+    // Alt+Backspace undoes the deletion; the row comes back selected.
+    QTest::keyClick(kunde, Qt::Key_Backspace, Qt::AltModifier);
+    EXPECT_EQ(letters(view), QStringLiteral("T"));
+    EXPECT_EQ(view->rowModel()->rowCount(), 1);
+    EXPECT_EQ(view->document().selectedRows, QList<int>{0});
+    EXPECT_EQ(entry(CommandId::EditRedo),
+              Entry(QStringLiteral("&Wiederherstellen: Position löschen\tStrg+Y"), true));
+    // Ctrl+Y and Ctrl+Shift+Z redo.
+    QTest::keyClick(kunde, Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(letters(view), QString());
+    QTest::keyClick(kunde, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(kunde->text(), QStringLiteral("Hu"));
+    EXPECT_EQ(entry(CommandId::EditRedo), noRedo);
+
+    // Another window has its own history; without a window there is none.
+    newWindow();
+    EXPECT_EQ(entry(CommandId::EditUndo), noUndo);
+    prompts.answerYesNoCancel(Answer::No);
+    frame->mdiArea()->closeAllSubWindows();
+    flushDeletes();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(frame->mdiArea()->subWindowList().isEmpty());
+    EXPECT_EQ(entry(CommandId::EditUndo), noUndo);
+    EXPECT_EQ(entry(CommandId::EditRedo), noRedo);
 }
 
 TEST_F(DocumentWindowTest, QuittingKeepsTheProgramOpenWhenTheSaveQuestionIsCancelled) {

@@ -86,11 +86,12 @@ TEST_F(MainFrameTest, Menu129ListsTheEditingCommandsInOrder) {
                            "Drucker&einrichtung...", "-", "&Beenden"}));
     EXPECT_EQ(
         entries(menus.at(1)),
-        (QStringList{"E&infügen\tStrg+V", "&Ausschneiden\tStrg+X", "&Kopieren\tStrg+C", "-",
-                     "Neue Position\tAlt + P", "Neuer Text\tAlt + T", "Neue Kombination\tAlt + K",
-                     "Endsumme\tAlt + S", "Zwischensumme\tAlt + Z", "Preisnachlass\tAlt + N",
-                     "Position laden\tAlt + L", "Manueller Seitenumbruch\tAlt + M", "-",
-                     "Zeile Löschen\tAlt + D", "Zeile hinauf verschieben\tAlt + Pfeil hinauf",
+        (QStringList{"&Rückgängig\tStrg+Z", "&Wiederherstellen\tStrg+Y", "-", "E&infügen\tStrg+V",
+                     "&Ausschneiden\tStrg+X", "&Kopieren\tStrg+C", "-", "Neue Position\tAlt + P",
+                     "Neuer Text\tAlt + T", "Neue Kombination\tAlt + K", "Endsumme\tAlt + S",
+                     "Zwischensumme\tAlt + Z", "Preisnachlass\tAlt + N", "Position laden\tAlt + L",
+                     "Manueller Seitenumbruch\tAlt + M", "-", "Zeile Löschen\tAlt + D",
+                     "Zeile hinauf verschieben\tAlt + Pfeil hinauf",
                      "Zeile hinunter verschieben\tAlt + Pfeil hinunter"}));
     EXPECT_EQ(entries(menus.at(3)),
               (QStringList{"Einstellungen", "Formulare", "Beschriftung Zusatzinformationen"}));
