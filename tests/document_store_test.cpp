@@ -384,6 +384,38 @@ TEST_F(DocumentStoreTest, ALockedDatabaseIsReportedInGerman) {
     EXPECT_EQ(fresh.header.index, 0);
 }
 
+// Saving gives the document its index and number outside the history;
+// undo and redo after it keep them, so the next save overwrites the stored
+// document instead of storing it twice.
+TEST_F(DocumentStoreTest, UndoAndRedoAfterSavingKeepTheStoredDocument) {
+    ConfigFiles::applyKonfigLines(config, {QStringLiteral("FortlaufendeNummerVorschlagen=1;")});
+    DocumentController controller(config, prompts);
+    CQuabexDoc& doc = controller.document();
+    doc = invoice({total("10.00"), finalSum()});
+    doc.header.fortlaufendeNummer.clear();
+    controller.editor().subtotal();
+    ASSERT_EQ(controller.save(), DocumentController::SaveResult::Saved);
+    const DocumentHeader saved = doc.header;
+    ASSERT_EQ(saved.index, 1);
+    ASSERT_FALSE(saved.fortlaufendeNummer.isEmpty());
+    EXPECT_FALSE(doc.modified);
+
+    controller.editor().undo();
+    EXPECT_TRUE(doc.modified);
+    EXPECT_EQ(doc.header.index, saved.index);
+    EXPECT_EQ(doc.header.fortlaufendeNummer, saved.fortlaufendeNummer);
+    controller.editor().redo();
+    EXPECT_FALSE(doc.modified);
+    EXPECT_EQ(doc.header, saved);
+
+    controller.editor().subtotal();
+    prompts.clear();
+    prompts.answerThreeWay(1);
+    EXPECT_EQ(controller.save(), DocumentController::SaveResult::Saved);
+    EXPECT_EQ(prompts.shown(), QStringList{kExists});
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Dokumente")), 1);
+}
+
 TEST_F(DocumentStoreTest, MissingDocumentLoadsEmpty) {
     DocumentController controller(config, prompts);
     controller.document() = invoice({total("1.00")});

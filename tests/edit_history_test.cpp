@@ -18,6 +18,7 @@
 #include "document/DocumentJson.h"
 #include "document/DocumentType.h"
 #include "document/PageLayouter.h"
+#include "document/PeriodOfExecution.h"
 #include "support/DocBuilder.h"
 #include "support/MemoryCatalog.h"
 #include "support/ScriptedDialogs.h"
@@ -294,6 +295,22 @@ const std::vector<EditCase>& editCases() {
         {"Seitenumbrüche nur manuell", nullptr,
          [](Document& d) { d.editor.manualBreaksOnlyToggled(true); }},
         {"Datum", nullptr, [](Document& d) { d.editor.dateTextLeft(QStringLiteral("1.2.2010")); }},
+        {"Datum gewählt", nullptr, [](Document& d) { d.editor.dateChanged(QDate(2010, 2, 3)); }},
+        {"Auftragssumme", nullptr,
+         [](Document& d) { d.editor.orderSumLeft(QStringLiteral("1.234,5 EUR")); }},
+        {"Baustelle aus der Objektliste",
+         [](Document& d) {
+             d.catalog.objectList = {{QStringLiteral("01-10,001"), QStringLiteral("Ring 1 ")}};
+             d.doc.header.spezialinfo[3] = QStringLiteral("0110001-002003");
+         },
+         [](Document& d) { d.editor.lookUpObject(); }},
+        {"Zeitraum", nullptr,
+         [](Document& d) {
+             d.editor.typed(5, QStringLiteral("Zeit d. Ausf."), [&d] {
+                 PeriodOfExecution::partChanged(d.doc.header, PeriodOfExecution::Part::BisTag,
+                                                QStringLiteral("25"));
+             });
+         }},
     };
     return cases;
 }
@@ -310,11 +327,7 @@ TEST(EditHistoryTest, EveryEditIsUndoneAndRedoneWhole) {
         }
         const CQuabexDoc before = d.doc;
         c.edit(d);
-        // Redo lays out and recalculates, as after any change; the type
-        // conversions and a few header edits leave that to the next change.
-        CQuabexDoc after = d.doc;
-        EditorContext context = d.editor.context();
-        Calculation::recalculate(after, context);
+        const CQuabexDoc after = d.doc;
         ASSERT_FALSE(DocumentJson::write(before) == DocumentJson::write(after));
         ASSERT_EQ(d.editor.history().stack().count(), 1);
         EXPECT_TRUE(d.doc.modified);
@@ -331,10 +344,78 @@ TEST(EditHistoryTest, EveryEditIsUndoneAndRedoneWhole) {
     Clock::reset();
 }
 
-// The automatic rows of a client invoice are no steps of their own: a
-// step changes the user's rows at their place among the user's rows, while
-// the calculation takes its rows out and puts them in around them.
-TEST(EditHistoryTest, StepsKeepOnlyTheRowsTheyTouched) {
+// The rows a step keeps: the runs of changed rows, each on its own, found
+// among the user's rows whatever the calculation does around them; and the
+// runs put back give either side exactly.
+TEST(EditHistoryTest, StepsKeepTheRunsOfRowsTheyTouched) {
+    QList<Row> rows;
+    for (int i = 0; i < 300; ++i) {
+        rows.append(i % 50 == 49 ? subtotal() : text(QStringLiteral("Zeile %1").arg(i)));
+    }
+    const auto without = [&rows](std::initializer_list<int> places) {
+        QList<Row> kept;
+        for (int i = 0; i < rows.size(); ++i) {
+            if (std::find(places.begin(), places.end(), i) == places.end()) {
+                kept.append(rows.at(i));
+            }
+        }
+        return kept;
+    };
+    QList<Row> scattered = rows;
+    for (int i = 0; i < scattered.size(); i += 3) {
+        scattered[i].set(Col::Text, QStringLiteral("geändert"));
+    }
+    QList<Row> sumsAndOneRow = rows;
+    for (Row& row : sumsAndOneRow) {
+        if (row.is(RowType::Zwischensumme)) {
+            row.set(Col::Gesamt, QStringLiteral("99.00"));  // written by the calculation
+        }
+        row.set(Col::Seite, QStringLiteral("7"));
+    }
+    sumsAndOneRow[120].set(Col::Text, QStringLiteral("neu"));
+    QList<Row> moved = rows;
+    std::swap(moved[10], moved[11]);
+
+    const struct {
+        const char* name;
+        QList<Row> after;
+        QList<std::pair<int, int>> kept;  // removed and inserted rows of each run
+    } cases[] = {
+        {"first row deleted", without({0}), {{1, 0}}},
+        {"first and last deleted", without({0, 299}), {{1, 0}, {1, 0}}},
+        {"three rows far apart", without({3, 150, 151, 290}), {{1, 0}, {2, 0}, {1, 0}}},
+        {"sums elsewhere, one row", sumsAndOneRow, {{1, 1}}},
+        {"two rows swapped", moved, {{1, 0}, {0, 1}}},
+        {"rows appended", rows + QList<Row>{text("a"), text("b")}, {{0, 2}}},
+        // Too many changes apart: one run from the first to the last.
+        {"every third row changed", scattered, {{298, 298}}},
+    };
+    const RowOwnership plain;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<RowsHunk> hunks = RowsDiff::between(rows, plain, c.after, plain);
+        QList<std::pair<int, int>> kept;
+        QList<RowsReplacement> forward;
+        QList<RowsReplacement> back;
+        for (const RowsHunk& hunk : hunks) {
+            kept.append(
+                {static_cast<int>(hunk.removed.size()), static_cast<int>(hunk.inserted.size())});
+            forward.append({hunk.before, hunk.removed.size(), &hunk.inserted});
+            back.append({hunk.after, hunk.inserted.size(), &hunk.removed});
+        }
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(RowsDiff::replace(rows, plain, plain, forward).size(), c.after.size());
+        // Rows that differ in what the calculation writes stay as they are.
+        if (c.name != std::string("sums elsewhere, one row")) {
+            EXPECT_TRUE(RowsDiff::replace(rows, plain, plain, forward) == c.after);
+            EXPECT_TRUE(RowsDiff::replace(c.after, plain, plain, back) == rows);
+        }
+    }
+}
+
+// The automatic rows of a client invoice are no steps of their own, and a
+// step that changed nothing is not kept.
+TEST(EditHistoryTest, OnlyChangesAreSteps) {
     Document d;
     const int rows = d.doc.rowCount();
     d.doc.selectOnly(d.find(RowType::Position, 2));
@@ -348,20 +429,30 @@ TEST(EditHistoryTest, StepsKeepOnlyTheRowsTheyTouched) {
     d.editor.undo();
     EXPECT_EQ(d.doc.rowCount(), rows);
 
-    // Changing the sums of every row below does not make them part of the
-    // step: one deleted row is one row kept.
-    const RowsChange change =
-        RowsDiff::between(d.doc.rows, RowOwnership{true, true}, QList<Row>(d.doc.rows).mid(1),
-                          RowOwnership{true, true});
-    EXPECT_EQ(change.first, 0);
-    EXPECT_EQ(change.removed.size(), 1);
-    EXPECT_TRUE(change.inserted.isEmpty());
-
-    // Nothing changed, no step: a cancelled dialog, the box the client mode
-    // sets anyway.
+    // A cancelled dialog, the box the client mode sets anyway.
     d.editor.newPosition();
     d.editor.automaticReductionToggled(true);
     EXPECT_EQ(stack.count(), 2);
+    EXPECT_TRUE(stack.canRedo());
+}
+
+// A client quote keeps its price reduction in front of the page break; as an
+// invoice the calculation moves it behind. Undone, the quote is back as it was.
+TEST(EditHistoryTest, ConversionsUndoneGiveTheRowsBackInTheirOrder) {
+    Document d;
+    d.doc.header.rechnung = false;
+    d.doc.header.anbot = true;
+    d.doc.rows = {position(grouped("02.01", "2.000", "Estrich")), reduction("2.000"), manualBreak(),
+                  finalSum()};
+    d.editor.recalculate();
+    d.editor.history().clear();
+    const CQuabexDoc quote = d.doc;
+    d.prompts.answerYesNo(false);
+    d.editor.convertToInvoice();
+    d.editor.subtotal();
+    d.editor.undo();
+    d.editor.undo();
+    expectSame(d.doc, quote);
 }
 
 TEST(EditHistoryTest, FiftyRandomEditsUndoneGiveTheDocumentBackByteForByte) {

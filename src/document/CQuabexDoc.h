@@ -153,7 +153,7 @@ class CQuabexDoc {
     CustomerBlock customer;
     int kennzahl = 0;  // contractor-group code derived from KD
     CostIndex costIndex;
-    bool modified = false;
+    bool modified = false;  // set by the editor's history: something would be lost
     StatusTexts status;
     QList<Row> rows;
 

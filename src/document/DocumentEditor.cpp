@@ -612,6 +612,10 @@ void DocumentEditor::convertToInvoice() {
     }
     h.fortlaufendeNummer.clear();
     h.index = 0;
+    // The sums of the converted document at once: the step ends, as every
+    // step does, on a calculated document, so that undo gives it back as it
+    // was.
+    recalculate();
 }
 
 void DocumentEditor::convertToQuote() {
@@ -622,6 +626,7 @@ void DocumentEditor::convertToQuote() {
     h.ueberschrift = QStringLiteral("Kostenvoranschlag");
     h.datum = Clock::today();
     DocumentType::applyDocumentType(doc_);
+    recalculate();
 }
 
 void DocumentEditor::preparePrinting() {

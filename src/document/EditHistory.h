@@ -9,17 +9,21 @@
 #include "document/CQuabexDoc.h"
 #include "document/EditorContext.h"
 
-// The header fields and the customer block: what a step keeps whole when
-// it changes any of them. (The contractor-group code is no part of it: the
-// commands that use it derive it from the header afresh.)
+// The header fields and the customer block of a document. (The
+// contractor-group code is no part of it: the commands that use it derive it
+// from the header afresh.)
 struct DocumentState {
     DocumentHeader header;
     CustomerBlock customer;
 
     static DocumentState of(const CQuabexDoc& doc);
-    void applyTo(CQuabexDoc& doc) const;
 
-    bool operator==(const DocumentState& other) const = default;
+    // The fields in which two states differ, one bit each; the customer block
+    // counts as one field.
+    static quint32 differing(const DocumentState& a, const DocumentState& b);
+    // Puts these fields into the other state; its others stay.
+    void applyTo(quint32 fields, DocumentState& state) const;
+    bool sameIn(quint32 fields, const DocumentState& other) const;
 };
 
 // The rows the calculation makes afresh after every change, and so not the
@@ -37,39 +41,48 @@ struct RowOwnership {
     }
 };
 
-// One change of the user's rows: at the place `first` among them, the rows
-// `removed` gave way to the rows `inserted`.
-struct RowsChange {
-    int first = 0;
+// One run of changed user's rows: at the place `before` among the user's rows
+// before the change (`after` after it), the rows `removed` gave way to the
+// rows `inserted`.
+struct RowsHunk {
+    int before = 0;
+    int after = 0;
     QList<Row> removed;
     QList<Row> inserted;
+};
 
-    bool isEmpty() const { return removed.isEmpty() && inserted.isEmpty(); }
+// Rows to put in place of `count` of the user's rows from the place `at`.
+struct RowsReplacement {
+    int at = 0;
+    qsizetype count = 0;
+    const QList<Row>* rows = nullptr;
 };
 
 namespace RowsDiff {
 
-// What turned the user's rows of `before` into those of `after`: the rows
-// between their longest common beginning and their longest common end. Cells
-// that the calculation writes are not compared, so that a changed sum further
-// down does not count as a change of its row.
-RowsChange between(const QList<Row>& before, RowOwnership beforeOwnership, const QList<Row>& after,
-                   RowOwnership afterOwnership);
+// The runs of changed rows that turn the user's rows of `before` into those
+// of `after`, in order. Cells that the calculation writes are not compared,
+// so that a changed sum further down does not count as a change of its row.
+// Changes far apart stay apart, up to a number of changed rows; beyond it
+// the rows from the first to the last change form one run.
+QList<RowsHunk> between(const QList<Row>& before, RowOwnership beforeOwnership,
+                        const QList<Row>& after, RowOwnership afterOwnership);
 
-// The rows with `count` of the user's rows from place `first` replaced by
-// `replacement`; the calculated rows stay where they are, unless they are
-// the user's under the `target` ownership of the state replaced into.
-QList<Row> replace(QList<Row> rows, RowOwnership ownership, RowOwnership target, int first,
-                   qsizetype count, const QList<Row>& replacement);
+// The rows with the replacements (ascending, apart from each other) made among
+// the user's rows; the calculated rows stay where they are, unless they are
+// the user's under the `target` ownership of the state replaced into: those
+// come with the replacements.
+QList<Row> replace(QList<Row> rows, RowOwnership ownership, RowOwnership target,
+                   const QList<RowsReplacement>& replacements);
 
 }  // namespace RowsDiff
 
 // The undo history of one document: every change as one step of a
-// QUndoStack. A step keeps only what it changed: the header state when it
-// changed, and the user's rows it touched, addressed by their place among the
-// user's rows. Undo and redo put those back, then lay out the pages and
-// recalculate, as after any change. The document counts as changed unless the
-// stack stands where the document was last saved or loaded.
+// QUndoStack. A step keeps only what it changed: the header fields it
+// changed, and the runs of the user's rows it touched, addressed by their
+// place among the user's rows. Undo and redo put those back, then lay out the
+// pages and recalculate, as after any change. The document counts as changed
+// unless the stack stands where the document was last saved or loaded.
 class EditHistory {
   public:
     static constexpr int kStepLimit = 1000;
@@ -131,16 +144,17 @@ class EditHistory {
   private:
     friend class EditStep;
 
-    struct Side {
-        std::optional<DocumentState> state;
-        QList<int> selected;
+    // The selection at one end of a step.
+    struct Selection {
+        QList<int> rows;
         int mark = -1;
     };
 
     void finish(Step& step);
-    // Puts `replacement` in place of `count` of the user's rows from `first`,
-    // then the header, recalculates and selects. A database error is kept.
-    void apply(int first, qsizetype count, const QList<Row>& replacement, const Side& side);
+    // Makes the replacements among the user's rows, puts the header fields
+    // of the state in, recalculates and selects. A database error is kept.
+    void apply(const QList<RowsReplacement>& replacements, quint32 fields,
+               const DocumentState* state, const Selection& selection);
     void rethrowKeptError();
     void syncChanged();
 

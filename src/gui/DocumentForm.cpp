@@ -388,11 +388,8 @@ void DocumentForm::take() {
             h.datum = typed;
         }
     }
-    h.rechnung = rechnung_->isChecked();
-    h.anbot = anbot_->isChecked();
-    h.ww = ww_->isChecked();
-    h.seitenumbruecheNurManuell = nurManuell_->isChecked();
-    h.automatischerRabattAktiv = automatischerRabatt_->isChecked();
+    // The boxes are not taken: each click is a command of its own, which
+    // sets its flag in the document as one step.
 }
 
 void DocumentForm::showHeader() {

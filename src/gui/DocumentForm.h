@@ -31,8 +31,9 @@ class DocumentForm : public QWidget {
     // client flag and the district number are never typed by hand.
     void setUp(bool datePicker);
 
-    // Every header field into the document. An unreadable typed date keeps
-    // the last one; its own check reports it when the field is left.
+    // Every header text field and the date into the document (the boxes are
+    // commands). An unreadable typed date keeps the last one; its own check
+    // reports it when the field is left.
     void take();
     // The header of the document into the fields, with the labels of the
     // client flag.

@@ -446,6 +446,58 @@ TEST_F(DocumentWindowTest, UndoAndRedoThroughTheMenuAndTheKeys) {
     EXPECT_EQ(entry(CommandId::EditRedo), noRedo);
 }
 
+// A click on a box is one step: undone, the header is as before the click.
+TEST_F(DocumentWindowTest, TheBoxesAreStepsOfTheHistory) {
+    start();
+    const struct {
+        const char* box;
+        bool DocumentHeader::*flag;
+        bool quoteFirst;
+        bool changes;  // the client mode keeps the automatic reduction on
+    } cases[] = {
+        {"Anbot", &DocumentHeader::anbot, false, true},
+        {"Rechnung", &DocumentHeader::rechnung, true, true},
+        {"SeitenumbruecheNurManuell", &DocumentHeader::seitenumbruecheNurManuell, false, true},
+        {"AutomatischerRabatt", &DocumentHeader::automatischerRabattAktiv, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        CQuabexView* view = newWindow();
+        CQuabexDoc& doc = view->document();
+        if (c.quoteFirst) {
+            field<QCheckBox>(view, "Anbot")->click();
+        }
+        const DocumentHeader before = doc.header;
+        const bool modifiedBefore = doc.modified;
+        const int steps = view->editor().history().stack().count();
+        if (c.flag == &DocumentHeader::rechnung) {
+            prompts.answerYesNo(false);
+        }
+        field<QCheckBox>(view, c.box)->click();
+        if (!c.changes) {
+            EXPECT_EQ(doc.header, before);
+            EXPECT_EQ(view->editor().history().stack().count(), steps);
+            EXPECT_EQ(doc.modified, modifiedBefore);
+        } else {
+            const DocumentHeader after = doc.header;
+            EXPECT_NE(after, before);
+            EXPECT_TRUE(doc.modified);
+            EXPECT_TRUE(frame->triggerCommand(CommandId::EditUndo));
+            EXPECT_EQ(doc.header, before);
+            EXPECT_EQ(doc.modified, modifiedBefore);
+            EXPECT_EQ(field<QCheckBox>(view, c.box)->isChecked(), before.*c.flag);
+            EXPECT_TRUE(frame->triggerCommand(CommandId::EditRedo));
+            EXPECT_EQ(doc.header, after);
+        }
+        if (doc.modified) {
+            prompts.answerYesNoCancel(Answer::No);
+        }
+        EXPECT_TRUE(frame->triggerCommand(CommandId::FileClose));
+        flushDeletes();
+        EXPECT_TRUE(prompts.allAnswersUsed());
+    }
+}
+
 TEST_F(DocumentWindowTest, QuittingKeepsTheProgramOpenWhenTheSaveQuestionIsCancelled) {
     start();
     newWindow();
