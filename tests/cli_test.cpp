@@ -319,7 +319,9 @@ TEST(Cli, CustomersSitesAndSettings) {
     EXPECT_TRUE(konfig.startsWith("Datenbank=;\r\nANKOE=;\r\n"));
     EXPECT_TRUE(konfig.contains("Firmenname=Bau \xc4rger;\r\n"));
     EXPECT_TRUE(konfig.contains("Standardkunde=2;\r\n"));
-    EXPECT_TRUE(konfig.endsWith("FTPZertifikat=;\r\n"));
+    EXPECT_TRUE(
+        konfig.endsWith("FTPZertifikat=;\r\nWaehrungISO=EUR;\r\nLand=AT;\r\nIBAN=;\r\nBIC=;"
+                        "\r\nZahlungsziel=30;\r\n"));
 }
 
 }  // namespace

@@ -144,7 +144,9 @@ TEST(ConfigFiles, WritesEveryKeyInTableOrderAfterAChange) {
     EXPECT_TRUE(bytes.contains("Ort=Wien;\r\n"));
     EXPECT_TRUE(bytes.contains("MWST=20;\r\n"));
     EXPECT_FALSE(bytes.contains("Unbekannt"));
-    EXPECT_TRUE(bytes.endsWith("FTPZertifikat=;\r\n"));
+    EXPECT_TRUE(
+        bytes.endsWith("FTPZertifikat=;\r\nWaehrungISO=EUR;\r\nLand=AT;\r\nIBAN=;\r\nBIC=;"
+                       "\r\nZahlungsziel=30;\r\n"));
     const QFileInfo info(ws.workspace().konfigFile());
     EXPECT_EQ(info.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
               QFileDevice::Permissions());

@@ -48,6 +48,11 @@ const QList<ConfigStore::KeyDefault>& ConfigStore::konfigKeys() {
         {ConfigKey::FTPPassiv, "FTPPassiv", "0"},
         {ConfigKey::FTPVerschluesselung, "FTPVerschluesselung", "1"},
         {ConfigKey::FTPZertifikat, "FTPZertifikat", ""},
+        {ConfigKey::WaehrungISO, "WaehrungISO", "EUR"},
+        {ConfigKey::Land, "Land", "AT"},
+        {ConfigKey::IBAN, "IBAN", ""},
+        {ConfigKey::BIC, "BIC", ""},
+        {ConfigKey::Zahlungsziel, "Zahlungsziel", "30"},
     };
     return keys;
 }

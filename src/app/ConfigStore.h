@@ -53,6 +53,13 @@ enum class ConfigKey {
     FTPPassiv,
     FTPVerschluesselung,
     FTPZertifikat,
+    // The e-invoice: currency and country codes, the account to pay into and
+    // the days to pay in.
+    WaehrungISO,
+    Land,
+    IBAN,
+    BIC,
+    Zahlungsziel,
 };
 
 // The keys of Formulare.txt, in the order in which they are written. The two

@@ -15,6 +15,12 @@ QString CustomerDialogLogic::overwriteQuestion() {
 
 void CustomerDialogLogic::open() {
     search(QString());
+    // The document does not hold its customer's country; the record does.
+    for (const CustomerRecord& r : list_) {
+        if (fields_.index != 0 && r.index == fields_.index && fields_.land.isEmpty()) {
+            fields_.land = r.land;
+        }
+    }
     fields_.applyManualHead();
 }
 
@@ -41,6 +47,7 @@ void CustomerDialogLogic::loadRow(int row) {
     fields_.postleitzahl = r.postleitzahl;
     fields_.kundennummer = r.kundennummer;
     fields_.uid = r.uid;
+    fields_.land = r.land;
     fields_.lines = HeadLines::split(r.kopf);
     fields_.manualHead = fields_.linesDiffer(4);
     fields_.applyManualHead();
@@ -57,8 +64,9 @@ void CustomerDialogLogic::accept() {
 
 CustomerRecord CustomerDialogLogic::record() const {
     const CustomerFields& f = fields_;
-    return CustomerRecord{f.index,   f.kundennummer, f.anrede, f.kunde,
-                          f.adresse, f.postleitzahl, f.uid,    f.kopf()};
+    return CustomerRecord{f.index, f.kundennummer, f.anrede,
+                          f.kunde, f.adresse,      f.postleitzahl,
+                          f.uid,   f.kopf(),       f.land.trimmed().toUpper()};
 }
 
 bool CustomerDialogLogic::store() {

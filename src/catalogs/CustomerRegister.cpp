@@ -7,13 +7,13 @@
 
 namespace {
 
-const QString kCustomerColumns =
-    QStringLiteral("\"Index\", Kundennummer, Anrede, Kunde, Adresse, Postleitzahl, UID, Kopf");
+const QString kCustomerColumns = QStringLiteral(
+    "\"Index\", Kundennummer, Anrede, Kunde, Adresse, Postleitzahl, UID, Kopf, Land");
 
 CustomerRecord customerRecord(const QSqlQuery& q) {
     return CustomerRecord{q.value(0).toInt(),    q.value(1).toString(), q.value(2).toString(),
                           q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
-                          q.value(6).toString(), q.value(7).toString()};
+                          q.value(6).toString(), q.value(7).toString(), q.value(8).toString()};
 }
 
 // A customer number that counts: a whole number, blanks around it ignored.
@@ -37,6 +37,12 @@ std::optional<CustomerBlock> CustomerRegister::customer(int index) {
     }
     return CustomerBlock{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
                          q.value(3).toString(), q.value(4).toString(), q.value(5).toString()};
+}
+
+QString CustomerRegister::country(int index) {
+    QSqlQuery q =
+        connection_.exec(QStringLiteral("SELECT Land FROM Kunden WHERE \"Index\" = ?"), {index});
+    return q.next() ? q.value(0).toString().trimmed() : QString();
 }
 
 QList<CustomerRecord> CustomerRegister::search(const QString& text) {
@@ -78,11 +84,12 @@ QString CustomerRegister::nextKundennummer() {
     return QString::number(highest + 1);
 }
 
-int CustomerRegister::insertCustomer(const CustomerBlock& c, const QString& kopf) {
+int CustomerRegister::insertCustomer(const CustomerBlock& c, const QString& kopf,
+                                     const QString& land) {
     connection_.exec(
         QStringLiteral("INSERT INTO Kunden (UID, Kopf, Kundennummer, Adresse, Anrede, Kunde, "
-                       "Postleitzahl) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-        {c.uid, kopf, c.kundennummer, c.adresse, c.anrede, c.kunde, c.postleitzahl});
+                       "Postleitzahl, Land) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        {c.uid, kopf, c.kundennummer, c.adresse, c.anrede, c.kunde, c.postleitzahl, land});
     return static_cast<int>(connection_.lastInsertId());
 }
 
@@ -92,17 +99,18 @@ void CustomerRegister::insertNew(CustomerRecord& r) {
     Transaction transaction(connection_);
     r.kundennummer = nextKundennummer();
     r.index = insertCustomer(
-        CustomerBlock{r.kundennummer, r.anrede, r.kunde, r.adresse, r.postleitzahl, r.uid}, r.kopf);
+        CustomerBlock{r.kundennummer, r.anrede, r.kunde, r.adresse, r.postleitzahl, r.uid}, r.kopf,
+        r.land);
     transaction.commit();
 }
 
 bool CustomerRegister::update(const CustomerRecord& r) {
     return connection_
                .exec(QStringLiteral("UPDATE Kunden SET UID = ?, Kopf = ?, Adresse = ?, Anrede = ?, "
-                                    "Kunde = ?, Postleitzahl = ?, Kundennummer = ? "
+                                    "Kunde = ?, Postleitzahl = ?, Kundennummer = ?, Land = ? "
                                     "WHERE \"Index\" = ?"),
                      {r.uid, r.kopf, r.adresse, r.anrede, r.kunde, r.postleitzahl, r.kundennummer,
-                      r.index})
+                      r.land, r.index})
                .numRowsAffected() > 0;
 }
 

@@ -18,6 +18,7 @@ struct CustomerRecord {
     QString postleitzahl;
     QString uid;
     QString kopf;
+    QString land;  // ISO country code; empty: the firm's country
 
     bool operator==(const CustomerRecord&) const = default;
 };
@@ -44,6 +45,10 @@ class CustomerRegister {
     // is none.
     std::optional<CustomerBlock> customer(int index);
 
+    // The country code stored with the customer of this Index; empty when
+    // none is stored or there is no such customer.
+    QString country(int index);
+
     // The customers whose name contains the text, without regard to case
     // (all of them for an empty text), in ascending Index order.
     QList<CustomerRecord> search(const QString& text);
@@ -57,7 +62,8 @@ class CustomerRegister {
 
     // Stores a customer with its address block (Kopf) and returns its Index,
     // the insert's own id.
-    int insertCustomer(const CustomerBlock& customer, const QString& kopf);
+    int insertCustomer(const CustomerBlock& customer, const QString& kopf,
+                       const QString& land = QString());
     // Stores the record as a new customer with the next number; the record
     // then holds the Index and number it was stored with.
     void insertNew(CustomerRecord& record);

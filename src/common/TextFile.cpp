@@ -133,10 +133,16 @@ QString writeAtomically(const QString& path, const QByteArray& bytes,
         file.cancelWriting();
         return error;
     }
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = errorText(file);
-        file.cancelWriting();
-        return error;
+    // A full disk may first take part of the bytes without an error; the
+    // next write then says why it takes no more.
+    for (qint64 written = 0; written < bytes.size();) {
+        const qint64 step = file.write(bytes.constData() + written, bytes.size() - written);
+        if (step <= 0) {
+            const QString error = errorText(file);
+            file.cancelWriting();
+            return error;
+        }
+        written += step;
     }
     if (!file.commit()) {
         return errorText(file);

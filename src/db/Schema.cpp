@@ -75,7 +75,9 @@ const QList<Table>& tables() {
                    {"Adresse", "TEXT(255)"},
                    {"Anrede", "TEXT(255)"},
                    {"Kunde", "TEXT(255)"},
-                   {"Postleitzahl", "TEXT(255)"}},
+                   {"Postleitzahl", "TEXT(255)"},
+                   // ISO country code; empty: the firm's country
+                   {"Land", "TEXT(2)"}},
                   {"CREATE INDEX Kunden_Kundennummer ON Kunden (Kundennummer)"}),
         makeTable(QStringLiteral("Baustellen"),
                   {{"Index", "COUNTER"},

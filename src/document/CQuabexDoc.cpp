@@ -107,6 +107,15 @@ bool CQuabexDoc::hasFinalSum() const {
     return false;
 }
 
+int CQuabexDoc::lastFinalSum() const {
+    for (int r = rowCount() - 1; r >= 0; --r) {
+        if (rows.at(r).is(RowType::Endsumme)) {
+            return r;
+        }
+    }
+    return -1;
+}
+
 QString CQuabexDoc::title() const {
     return header.ueberschrift + QLatin1Char(' ') + header.fortlaufendeNummer;
 }

@@ -177,6 +177,8 @@ class CQuabexDoc {
     // The letters of all rows, top to bottom.
     QString formatierungen() const;
     bool hasFinalSum() const;
+    // The last final sum row, the one that closes the document; -1 for none.
+    int lastFinalSum() const;
     // The window title: heading and running number joined by a blank.
     QString title() const;
 };

@@ -305,6 +305,12 @@ StatusTexts statusTexts(const CQuabexDoc& doc, double net) {
 
 }  // namespace
 
+FinalSumTexts finalSumTexts(const QString& net, const QString& mwst) {
+    const double rate = read(mwst);
+    const double amount = read(net);
+    return {net, format(rate * amount / 100.0, 2), format(amount * (1.0 + rate / 100.0), 2)};
+}
+
 bool writesCell(const Row& row, int column) {
     switch (column) {
         case Col::Seite:

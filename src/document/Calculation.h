@@ -16,6 +16,16 @@ namespace Calculation {
 // read the cost index reaches the caller.
 StatusTexts recalculate(CQuabexDoc& doc, EditorContext& context);
 
+// The sums printed under a final sum: its net amount as the row shows it,
+// the VAT at the document's rate and the gross amount, two decimals each.
+// The printed invoice, the e-invoice and the payment code all take these.
+struct FinalSumTexts {
+    QString net;
+    QString vat;
+    QString gross;
+};
+FinalSumTexts finalSumTexts(const QString& net, const QString& mwst);
+
 // Whether the calculation writes this cell of the row afresh every time:
 // the page of every row, the amount of subtotals, price reductions, page
 // breaks and final sums, and the text of a price reduction. Two rows that

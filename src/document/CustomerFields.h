@@ -18,6 +18,8 @@ struct CustomerFields {
     // With a manual head the lines are typed; without, they are the record's
     // fields in their order.
     bool manualHead = false;
+    // The customer's country code; empty: the firm's country.
+    QString land;
 
     // Anrede, Kunde, Adresse, Postleitzahl, UID: the lines without a manual head.
     HeadLines::Lines recordLines() const;

@@ -86,4 +86,10 @@ class DocumentDialogs {
         Q_UNUSED(proposedPath);
         return std::nullopt;
     }
+    // "Als E-Rechnung speichern": the Factur-X PDF (pdf) or the XML file.
+    virtual std::optional<QString> chooseEInvoiceFile(const QString& proposedPath, bool pdf) {
+        Q_UNUSED(proposedPath);
+        Q_UNUSED(pdf);
+        return std::nullopt;
+    }
 };

@@ -20,6 +20,7 @@
 #include "db/DbError.h"
 #include "document/DocumentDialogs.h"
 #include "document/PageLayouter.h"
+#include "einvoice/EInvoiceExport.h"
 #include "gui/CommandTable.h"
 #include "gui/DocumentForm.h"
 #include "gui/RowTableModel.h"
@@ -381,6 +382,13 @@ void CQuabexView::printPreview() {
 
 void CQuabexView::saveAsPdf() {
     perform([this] { controller_.saveAsPdf(); });
+}
+
+void CQuabexView::saveAsEInvoice(bool pdf) {
+    perform([this, pdf] {
+        EInvoiceExport exporter(controller_);
+        pdf ? exporter.saveFacturX() : exporter.saveXml();
+    });
 }
 
 void CQuabexView::onFocusLeft(QWidget* field) {

@@ -79,6 +79,8 @@ class CQuabexView : public QWidget {
     void print();
     void printPreview();
     void saveAsPdf();
+    // "Als E-Rechnung speichern..." (pdf) and "Als E-Rechnung (CII-XML) speichern...".
+    void saveAsEInvoice(bool pdf);
 
     // Reads every field of the form into the document. Every command does
     // this first, so code that changes the document from outside (loading,

@@ -11,6 +11,8 @@ enum : int {
     FilePrint = 57607,
     FilePrintPreview = 57609,
     FileSavePdf = 32820,
+    FileSaveEInvoice = 32821,
+    FileSaveCiiXml = 32822,
     AppExit = 57665,
     AppAbout = 57664,
     Orders = 32813,

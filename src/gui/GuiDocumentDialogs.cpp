@@ -69,7 +69,11 @@ std::optional<int> GuiDocumentDialogs::chooseDocument() {
     return dialog.chosenDocument();
 }
 
-std::optional<QString> GuiDocumentDialogs::choosePdfFile(const QString& proposedPath) {
+namespace {
+
+// A file to write, in the folder written into last time.
+std::optional<QString> chooseOutputFile(QWidget* parent, const QString& title,
+                                        const QString& proposedPath, const QString& filter) {
     const QString key = QStringLiteral("Ausgabe/PdfOrdner");
     QSettings settings;
     const QString lastFolder = settings.value(key).toString();
@@ -78,13 +82,27 @@ std::optional<QString> GuiDocumentDialogs::choosePdfFile(const QString& proposed
                                ? lastFolder
                                : proposed.absolutePath();
     const QString fileName = QFileDialog::getSaveFileName(
-        parent_, QStringLiteral("Als PDF speichern"), QDir(folder).filePath(proposed.fileName()),
-        QStringLiteral("PDF-Dateien (*.pdf)"));
+        parent, title, QDir(folder).filePath(proposed.fileName()), filter);
     if (fileName.isEmpty()) {
         return std::nullopt;
     }
     settings.setValue(key, QFileInfo(fileName).absolutePath());
     return fileName;
+}
+
+}  // namespace
+
+std::optional<QString> GuiDocumentDialogs::choosePdfFile(const QString& proposedPath) {
+    return chooseOutputFile(parent_, QStringLiteral("Als PDF speichern"), proposedPath,
+                            QStringLiteral("PDF-Dateien (*.pdf)"));
+}
+
+std::optional<QString> GuiDocumentDialogs::chooseEInvoiceFile(const QString& proposedPath,
+                                                              bool pdf) {
+    return pdf ? chooseOutputFile(parent_, QStringLiteral("Als E-Rechnung speichern"), proposedPath,
+                                  QStringLiteral("PDF-Dateien (*.pdf)"))
+               : chooseOutputFile(parent_, QStringLiteral("Als E-Rechnung (CII-XML) speichern"),
+                                  proposedPath, QStringLiteral("XML-Dateien (*.xml)"));
 }
 
 std::optional<LoadedPosition> GuiDocumentDialogs::loadPosition() {
@@ -126,10 +144,10 @@ std::optional<CombinationChoice> GuiDocumentDialogs::chooseCombination() {
 
 std::optional<QString> GuiDocumentDialogs::askCombinationName() {
     bool ok = false;
-    const QString name = QInputDialog::getText(
-        parent_, QStringLiteral("Kestrovan"),
-        QStringLiteral("Bitte wählen Sie einen Namen für diese Kombination"), QLineEdit::Normal,
-        QString(), &ok);
+    const QString name =
+        QInputDialog::getText(parent_, QStringLiteral("Kestrovan"),
+                              QStringLiteral("Bitte wählen Sie einen Namen für diese Kombination"),
+                              QLineEdit::Normal, QString(), &ok);
     if (!ok) {
         return std::nullopt;
     }

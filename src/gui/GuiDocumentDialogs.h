@@ -26,6 +26,7 @@ class GuiDocumentDialogs : public DocumentDialogs {
     std::optional<QString> askCombinationName() override;
     // The folder last saved into is proposed again, also after a restart.
     std::optional<QString> choosePdfFile(const QString& proposedPath) override;
+    std::optional<QString> chooseEInvoiceFile(const QString& proposedPath, bool pdf) override;
 
   private:
     QString databasePath_;

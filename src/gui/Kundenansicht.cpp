@@ -49,6 +49,8 @@ Kundenansicht::Kundenansicht(const CustomerFields& fields, const QString& databa
     adresse_ = addLineEdit("Adresse");
     postleitzahl_ = addLineEdit("Postleitzahl");
     uid_ = addLineEdit("UID");
+    land_ = addLineEdit("Land");
+    land_->setMaxLength(2);
     index_ = addLineEdit("Index");
     makeReadOnly(index_);
     manualHead_ = new QCheckBox(QStringLiteral("Manueller Kopf"), this);
@@ -106,8 +108,8 @@ void Kundenansicht::buildLayout() {
         const char* caption;
         QLineEdit* edit;
     } record[] = {
-        {"K-Nummer", kundennummer_}, {"Anrede", anrede_}, {"Name", kunde_},  {"Adresse", adresse_},
-        {"PLZ, Ort", postleitzahl_}, {"UID Nr.", uid_},   {"Index", index_},
+        {"K-Nummer", kundennummer_}, {"Anrede", anrede_}, {"Name", kunde_}, {"Adresse", adresse_},
+        {"PLZ, Ort", postleitzahl_}, {"UID Nr.", uid_},   {"Land", land_},  {"Index", index_},
     };
     int row = 0;
     for (const auto& field : record) {
@@ -149,6 +151,7 @@ void Kundenansicht::readFields() {
     f.adresse = adresse_->text();
     f.postleitzahl = postleitzahl_->text();
     f.uid = uid_->text();
+    f.land = land_->text();
     for (int i = 0; i < 5; ++i) {
         f.lines[static_cast<size_t>(i)] = lines_[i]->text();
     }
@@ -163,6 +166,7 @@ void Kundenansicht::showFields() {
     adresse_->setText(f.adresse);
     postleitzahl_->setText(f.postleitzahl);
     uid_->setText(f.uid);
+    land_->setText(f.land);
     index_->setText(QString::number(f.index));
     manualHead_->setChecked(f.manualHead);
     for (int i = 0; i < 5; ++i) {

@@ -51,6 +51,7 @@ class Kundenansicht : public QDialog {
     QLineEdit* adresse_ = nullptr;
     QLineEdit* postleitzahl_ = nullptr;
     QLineEdit* uid_ = nullptr;
+    QLineEdit* land_ = nullptr;
     QLineEdit* index_ = nullptr;
     QCheckBox* manualHead_ = nullptr;
     QLineEdit* lines_[5] = {};

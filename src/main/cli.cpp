@@ -23,8 +23,11 @@ const char* kUsage =
     "  show NR [--json]    zeigt das gespeicherte Dokument NR wie nach dem Laden\n"
     "  xml NR [--out DATEI]\n"
     "                      schreibt die XML-Rechnung des Dokuments NR (ins XML-Verzeichnis)\n"
-    "  pdf DATEI.json|NR AUSGABE.pdf\n"
-    "                      druckt ein Dokument (JSON oder gespeichert) in eine PDF-Datei\n"
+    "  pdf DATEI.json|NR AUSGABE.pdf [--facturx]\n"
+    "                      druckt ein Dokument (JSON oder gespeichert) in eine PDF-Datei;\n"
+    "                      mit --facturx als E-Rechnung (PDF/A-3 mit der CII-XML darin)\n"
+    "  einvoice DATEI.json|NR AUSGABE.xml\n"
+    "                      schreibt die E-Rechnung (EN 16931, CII-XML) eines Dokuments\n"
     "  save DATEI.json [--new] [--xml]\n"
     "                      speichert ein Dokument (JSON) wie \"Speichern\" und zeigt seine\n"
     "                      Nummer; ein gespeichertes wird überschrieben, mit --new neu\n"
@@ -382,9 +385,21 @@ int main(int argc, char* argv[]) {
         }
         return usageError(QStringLiteral("xml verlangt die Nummer eines Dokuments."));
     }
-    if (command == QLatin1String("pdf")) {
+    if (command == QLatin1String("einvoice")) {
         if (words.size() == 2 && !words.first().startsWith(QLatin1Char('-'))) {
-            return inWorkspace([&] { return runPdf(context, words.at(0), words.at(1)); });
+            return inWorkspace(
+                [&] { return runEInvoice(context, words.at(0), words.at(1), false); });
+        }
+        return usageError(QStringLiteral(
+            "einvoice verlangt ein Dokument (JSON-Datei oder Nummer) und eine XML-Datei."));
+    }
+    if (command == QLatin1String("pdf")) {
+        const bool facturX = words.removeAll(QStringLiteral("--facturx")) > 0;
+        if (words.size() == 2 && !words.first().startsWith(QLatin1Char('-'))) {
+            return inWorkspace([&] {
+                return facturX ? runEInvoice(context, words.at(0), words.at(1), true)
+                               : runPdf(context, words.at(0), words.at(1));
+            });
         }
         return usageError(QStringLiteral(
             "pdf verlangt ein Dokument (JSON-Datei oder Nummer) und eine PDF-Datei."));

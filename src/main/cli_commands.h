@@ -60,6 +60,8 @@ int runShow(CliContext& context, const QString& index, bool asJson);
 int runXml(CliContext& context, const QString& index, const QString& out);
 int runList(CliContext& context);
 int runPdf(CliContext& context, const QString& source, const QString& out);
+// The e-invoice of a document: the CII XML, or (pdf) the Factur-X PDF.
+int runEInvoice(CliContext& context, const QString& source, const QString& out, bool pdf);
 int runSave(CliContext& context, const QString& file, bool asNew, bool withXml);
 int runCustomers(CliContext& context, const QString& text);
 int runCustomerAdd(CliContext& context, const CustomerFields& fields);

@@ -8,6 +8,7 @@
 #include "db/DbError.h"
 #include "document/DocumentJson.h"
 #include "document/DocumentType.h"
+#include "einvoice/EInvoiceExport.h"
 #include "main/cli_commands.h"
 #include "output/DocumentController.h"
 #include "output/PageLayout.h"
@@ -183,6 +184,28 @@ int runPdf(CliContext& context, const QString& source, const QString& out) {
         return 1;
     }
     const QString error = PdfExport::write(command.doc, out, context.config);
+    if (!error.isEmpty()) {
+        printError(error);
+        return 1;
+    }
+    printLine(out);
+    return 0;
+}
+
+int runEInvoice(CliContext& context, const QString& source, const QString& out, bool pdf) {
+    DocumentCommand command(context);
+    if (!readDocument(context, source, Source::Either, command.controller)) {
+        return 1;
+    }
+    QString error;
+    try {
+        // As printed: the question about a missing final sum is answered Yes.
+        context.prompts.setYesNoAnswer(true);
+        EInvoiceExport exporter(command.controller);
+        error = pdf ? exporter.writeFacturX(out) : exporter.writeXml(out);
+    } catch (const DbError& failure) {
+        error = failure.text();
+    }
     if (!error.isEmpty()) {
         printError(error);
         return 1;

@@ -103,6 +103,9 @@ constexpr NumericKey kNumericKeys[] = {
     {"UID.y", Kind::Y},
     {"Bitmap.x", Kind::X},
     {"Bitmap.y", Kind::Y},
+    {"QRCode.x", Kind::X},
+    {"QRCode.y", Kind::Y},
+    {"QRCode.Breite", Kind::Distance},
 };
 static_assert(std::size(kNumericKeys) == static_cast<size_t>(FormFile::Key::Count));
 

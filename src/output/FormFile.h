@@ -123,6 +123,13 @@ class FormFile {
         UIDY,
         BitmapX,
         BitmapY,
+        // The payment code of an invoice, beside its final sum (see
+        // RowPainter::placePaymentCode): x on the paper; y from the top of the
+        // final sum's block, negative downwards like every y; the side of the
+        // square, quiet zone included. No code while x is -1.
+        QRCodeX,
+        QRCodeY,
+        QRCodeBreite,
         Count
     };
 

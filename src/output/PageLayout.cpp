@@ -6,6 +6,7 @@
 #include "app/ConfigStore.h"
 #include "common/UserPrompts.h"
 #include "document/CQuabexDoc.h"
+#include "output/PaymentCode.h"
 #include "output/PdfExport.h"
 
 using Key = FormFile::Key;
@@ -51,12 +52,20 @@ void FormPageLayouter::layout(CQuabexDoc& doc) {
     const qreal limit = form.length(Key::SeiteHoehe) - form.length(Key::UntererRand);
 
     RowPainter measure(form, *text_, doc.header.mwst, config_.value(ConfigKey::Waehrung));
-    // The cursor below a row placed at from.
-    const auto below = [&](const Row& row, qreal from) {
+    // The sums are not calculated yet: the room for the payment code is kept
+    // whenever the invoice is to have one, whatever its amount turns out.
+    const int finalSum = doc.lastFinalSum();
+    measure.setPaymentCode(PaymentCode::transfer(doc, config_).has_value());
+    // The cursor below the row of this index placed at from.
+    const auto below = [&](int index, qreal from) {
+        const Row& row = doc.rows.at(index);
         if (row.is(RowType::ManuellerUmbruch)) {
             return nextPageTop;
         }
         qreal to = measure.place(row, from);
+        if (index == finalSum) {
+            to = measure.placePaymentCode(to);
+        }
         // The end text follows the final sum.
         if (row.is(RowType::Endsumme)) {
             to = measure.placeEndText(to);
@@ -78,7 +87,7 @@ void FormPageLayouter::layout(CQuabexDoc& doc) {
             continue;  // automatic breaks are made afresh
         }
         if (automatic) {
-            qreal next = below(row, cursor);
+            qreal next = below(i, cursor);
             if (next > limit) {
                 // A row that already starts a page gains nothing from another
                 // break before it: it stays, and the form file is suspect.
@@ -86,7 +95,7 @@ void FormPageLayouter::layout(CQuabexDoc& doc) {
                 if (!startsPage) {
                     laidOut.append(Row::structural(RowType::AutoUmbruch));
                     measure.startPage();
-                    next = below(row, nextPageTop);
+                    next = below(i, nextPageTop);
                 }
                 if (next > limit) {
                     rowTooTall = true;

@@ -10,6 +10,7 @@
 #include "app/ConfigStore.h"
 #include "common/NumberText.h"
 #include "document/CQuabexDoc.h"
+#include "document/Calculation.h"
 #include "document/ClientMode.h"
 
 using Key = FormFile::Key;
@@ -21,6 +22,9 @@ namespace {
 constexpr qreal kUnbounded = 1.0e6;
 // Rules and fold marks: 0.2 mm.
 constexpr qreal kRuleWidth = 2.0;
+// The side of the payment code where the form file gives none: 30 mm, which
+// phone cameras read from a good distance.
+constexpr int kDefaultCodeSide = 300;
 
 // Qt breaks lines at the Unicode line separator, not at "\n".
 QString forLayout(const QString& text) {
@@ -358,15 +362,14 @@ qreal RowPainter::finalSum(const Row& row, qreal cursor) {
     const QString caption =
         QStringLiteral("Summe \n") + mwst_ + QStringLiteral("%") + QStringLiteral(" MwSt.");
     const qreal captionHeight = text_.height(caption, font);
+    finalSumTop_ = cursor;
     qreal y = cursor + 30;
+    const Calculation::FinalSumTexts sums =
+        Calculation::finalSumTexts(row.cell(Col::Gesamt), mwst_);
     if (drawn) {
-        const double rate = NumberText::read(mwst_);
-        const double net = NumberText::read(row.cell(Col::Gesamt));
         rule(left, right + 50, y);
         text_.drawAt(*painter_, caption, font, left, y + 10);
-        text_.drawRight(*painter_,
-                        row.cell(Col::Gesamt) + u'\n' + NumberText::format(rate * net / 100.0, 2),
-                        font, right, y + 10);
+        text_.drawRight(*painter_, sums.net + u'\n' + sums.vat, font, right, y + 10);
     }
     y += 10 + captionHeight + 10;
     if (drawn) {
@@ -374,11 +377,8 @@ qreal RowPainter::finalSum(const Row& row, qreal cursor) {
     }
     y += 10;
     if (drawn) {
-        const double rate = NumberText::read(mwst_);
-        const double net = NumberText::read(row.cell(Col::Gesamt));
         text_.drawAt(*painter_, QStringLiteral("Gesamt"), sumFont, left, y);
-        text_.drawRight(*painter_, NumberText::format(net * (1.0 + rate / 100.0), 2), sumFont,
-                        right, y);
+        text_.drawRight(*painter_, sums.gross, sumFont, right, y);
     }
     y += text_.lineHeight(sumFont) + 10;
     if (drawn) {
@@ -387,6 +387,23 @@ qreal RowPainter::finalSum(const Row& row, qreal cursor) {
     }
     y += 10;
     return y + gap(Key::AbstandZwischenPositionen) + 20;
+}
+
+qreal RowPainter::placePaymentCode(qreal cursor) {
+    const int left = x(Key::QRCodeX);
+    if (!codeRoom_ || left == -1) {
+        return cursor;
+    }
+    const int side = gap(Key::QRCodeBreite) > 0 ? gap(Key::QRCodeBreite) : kDefaultCodeSide;
+    const qreal top = finalSumTop_ + (form_.has(Key::QRCodeY) ? form_.value(Key::QRCodeY) : 0);
+    const QString caption = QStringLiteral("Zahlen mit Code");
+    const FormFont& font = form_.font(Font::Zusatzinfo);
+    if (painter_ != nullptr && code_ != nullptr) {
+        PaymentCode::draw(*painter_, *code_, QRectF(left, top, side, side));
+        text_.draw(*painter_, caption, font, left, top + side, side, Qt::AlignHCenter, false);
+    }
+    const qreal bottom = top + side + text_.height(caption, font);
+    return std::max(cursor, bottom + gap(Key::AbstandZwischenPositionen) + 20);
 }
 
 qreal RowPainter::placeEndText(qreal cursor) {
@@ -450,11 +467,21 @@ bool PageRenderer::render(QPainter& painter, const CQuabexDoc& doc, int page, bo
     }
     RowPainter rows(form, text, doc.header.mwst, config_.value(ConfigKey::Waehrung), &painter);
     rows.startPage();
+    const int finalSum = doc.lastFinalSum();
+    std::optional<PaymentCode::Symbol> code;
+    if (finalSum >= 0 && pageOf(doc.rows.at(finalSum)) == page) {
+        code = PaymentCode::Symbol::of(doc, config_);
+        rows.setPaymentCode(PaymentCode::transfer(doc, config_).has_value(),
+                            code ? &*code : nullptr);
+    }
     for (int i = std::max(firstRow, 0); firstRow >= 0 && i < doc.rowCount(); ++i) {
         if (pageOf(doc.rows.at(i)) != page) {
             break;
         }
         cursor = rows.place(doc.rows.at(i), cursor);
+        if (i == finalSum) {
+            cursor = rows.placePaymentCode(cursor);
+        }
     }
     if (lastPage) {
         rows.placeEndText(cursor);

@@ -7,6 +7,7 @@
 #include <Qt>
 
 #include "output/FormFile.h"
+#include "output/PaymentCode.h"
 
 class ConfigStore;
 class CQuabexDoc;
@@ -82,6 +83,20 @@ class RowPainter {
     // cursor where it is.
     qreal place(const Row& row, qreal cursor);
 
+    // The payment code of the document, placed beside its last final sum.
+    // The page layout runs before the sums are calculated, so it cannot yet
+    // tell whether the code can be made: it keeps the room whenever the
+    // document is to have one (room), and the page draws the symbol in it.
+    void setPaymentCode(bool room, const PaymentCode::Symbol* symbol = nullptr) {
+        codeRoom_ = room;
+        code_ = symbol;
+    }
+    // The code beside the final sum placed last, whose block ends at
+    // cursor: its top QRCode.y below the block's top, the caption under it.
+    // Returns the cursor below both, so later rows and the end text keep
+    // clear of the code, and the page break moves the two together.
+    qreal placePaymentCode(qreal cursor);
+
     // Whether the form file has an end text, and the cursor below it.
     bool hasEndText() const { return !form_.endtext().isEmpty(); }
     qreal placeEndText(qreal cursor);
@@ -110,6 +125,9 @@ class RowPainter {
     QPainter* painter_;
     bool surchargeHeadingDone_ = false;
     bool afterSurcharges_ = false;
+    qreal finalSumTop_ = 0;
+    bool codeRoom_ = false;
+    const PaymentCode::Symbol* code_ = nullptr;
 };
 
 // Draws one page of a document onto a painter: the letterhead and header

@@ -1,5 +1,6 @@
 #include "output/PdfExport.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QPageLayout>
 #include <QPageSize>
@@ -13,12 +14,6 @@
 #include "output/PageRenderer.h"
 #include "output/PrintJob.h"
 
-namespace {
-
-// An export reports its problems as its result, not in message boxes.
-
-}  // namespace
-
 namespace PdfExport {
 
 namespace {
@@ -29,6 +24,45 @@ void setUp(QPdfWriter& writer) {
                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
     writer.setCreator(QStringLiteral("Kestrovan"));
 }
+
+QString failedText(const QString& fileName) {
+    return QStringLiteral("Die PDF-Datei %1 konnte nicht geschrieben werden: %2")
+        .arg(QDir::toNativeSeparators(fileName));
+}
+
+// An export reports its problems as its result, not in message boxes: the
+// form file's own message, or what went wrong while drawing.
+class Pages {
+  public:
+    Pages(const CQuabexDoc& doc, const ConfigStore& config)
+        : doc_(doc), config_(config), reader_(config, messages_) {}
+
+    // Reads the document's form file; its message when that fails.
+    QString readForm() { return reader_.read(doc_.header) ? QString() : messages_.lastMessage; }
+
+    QString draw(QIODevice& out, QPagedPaintDevice::PdfVersion version, const QString& fileName) {
+        QString error;
+        {
+            QPdfWriter writer(&out);
+            setUp(writer);
+            writer.setPdfVersion(version);
+            writer.setTitle(doc_.title().trimmed());
+            error =
+                PrintJob::print(writer, doc_, config_, reader_, 1, PageRenderer::lastPage(doc_));
+        }
+        if (error.isEmpty()) {
+            return QString();
+        }
+        return messages_.lastMessage.isEmpty() ? failedText(fileName).arg(error)
+                                               : messages_.lastMessage;
+    }
+
+  private:
+    const CQuabexDoc& doc_;
+    const ConfigStore& config_;
+    FixedPrompts messages_;
+    FormFileReader reader_;
+};
 
 }  // namespace
 
@@ -45,13 +79,11 @@ QString suggestedPath(const CQuabexDoc& doc, const QString& folder) {
 }
 
 QString write(const CQuabexDoc& doc, const QString& fileName, const ConfigStore& config) {
-    FixedPrompts messages;
-    FormFileReader reader(config, messages);
-    if (!reader.read(doc.header)) {
-        return messages.lastMessage;
+    Pages pages(doc, config);
+    if (const QString error = pages.readForm(); !error.isEmpty()) {
+        return error;
     }
-    const QString failed = QStringLiteral("Die PDF-Datei %1 konnte nicht geschrieben werden: %2")
-                               .arg(QDir::toNativeSeparators(fileName));
+    const QString failed = failedText(fileName);
     if (const QString refusal = TextFile::targetRefusal(fileName); !refusal.isEmpty()) {
         return failed.arg(refusal);
     }
@@ -61,21 +93,27 @@ QString write(const CQuabexDoc& doc, const QString& fileName, const ConfigStore&
     if (!file.open(QIODevice::WriteOnly)) {
         return failed.arg(TextFile::errorText(file));
     }
-    QString error;
-    {
-        QPdfWriter writer(&file);
-        setUp(writer);
-        writer.setTitle(doc.title().trimmed());
-        error = PrintJob::print(writer, doc, config, reader, 1, PageRenderer::lastPage(doc));
-    }
-    if (!error.isEmpty()) {
+    if (const QString error = pages.draw(file, QPagedPaintDevice::PdfVersion_1_4, fileName);
+        !error.isEmpty()) {
         file.cancelWriting();
-        return messages.lastMessage.isEmpty() ? failed.arg(error) : messages.lastMessage;
+        return error;
     }
     if (!file.commit()) {
         return failed.arg(TextFile::errorText(file));
     }
     return QString();
+}
+
+QString drawArchival(const CQuabexDoc& doc, const QString& fileName, const ConfigStore& config,
+                     QByteArray& pdf) {
+    Pages pages(doc, config);
+    if (const QString error = pages.readForm(); !error.isEmpty()) {
+        return error;
+    }
+    pdf.clear();
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    return pages.draw(buffer, QPagedPaintDevice::PdfVersion_A1b, fileName);
 }
 
 }  // namespace PdfExport

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QPdfWriter>
 #include <QString>
 #include <memory>
@@ -24,5 +25,12 @@ QString suggestedPath(const CQuabexDoc& doc, const QString& folder);
 // file is completed beside the target and then put in its place; a failure
 // leaves an old file as it was. Returns a German error text, empty on success.
 QString write(const CQuabexDoc& doc, const QString& fileName, const ConfigStore& config);
+
+// The pages write() writes, as a PDF/A-1b file in memory, for output that is
+// finished after drawing (the e-invoice adds its XML). Errors name fileName,
+// the file the pages are meant for. Returns a German error text, empty on
+// success.
+QString drawArchival(const CQuabexDoc& doc, const QString& fileName, const ConfigStore& config,
+                     QByteArray& pdf);
 
 }  // namespace PdfExport

@@ -83,6 +83,7 @@ TEST_F(MainFrameTest, Menu129ListsTheEditingCommandsInOrder) {
               (QStringList{"&Neu\tStrg+N", "Aufträge", "Ö&ffnen...\tStrg+O", "&Schließen",
                            "S&peichern\tStrg+S", "Als Vorlage Speichern", "-",
                            "&Drucken...\tStrg+P", "Sei&tenansicht", "Als &PDF speichern...",
+                           "Als E-&Rechnung speichern...", "Als E-Rechnung (CII-&XML) speichern...",
                            "Drucker&einrichtung...", "-", "&Beenden"}));
     EXPECT_EQ(
         entries(menus.at(1)),

@@ -146,7 +146,12 @@ TEST_F(SettingsDialogsTest, OkWritesEveryKeyInOrderWithTheHiddenValues) {
                                                "Pin_Auftraege=0815;\r\n"
                                                "FTPPassiv=0;\r\n"
                                                "FTPVerschluesselung=1;\r\n"
-                                               "FTPZertifikat=;\r\n"));
+                                               "FTPZertifikat=;\r\n"
+                                               "WaehrungISO=EUR;\r\n"
+                                               "Land=AT;\r\n"
+                                               "IBAN=;\r\n"
+                                               "BIC=;\r\n"
+                                               "Zahlungsziel=30;\r\n"));
     EXPECT_EQ(config.value(ConfigKey::Firmenname), QStringLiteral("Neue Bau GmbH"));
     EXPECT_FALSE(config.fortlaufendeNummerVorschlagen());
 }
