@@ -15,10 +15,13 @@
 #include "document/Calculation.h"
 #include "document/DocumentType.h"
 #include "einvoice/CiiInvoice.h"
+#include "einvoice/EInvoiceExport.h"
 #include "einvoice/FacturX.h"
+#include "output/DocumentController.h"
 #include "output/PageLayout.h"
 #include "support/DocBuilder.h"
 #include "support/MemoryCatalog.h"
+#include "support/ScriptedDialogs.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TempWorkspace.h"
 
@@ -282,6 +285,33 @@ TEST_F(CiiInvoiceTest, WhatTheXmlSaysOfAClientInvoice) {
     EXPECT_TRUE(text.contains(QStringLiteral("unitCode=\"C62\"")));
     EXPECT_TRUE(text.contains(QStringLiteral("<ram:Content>Einheit: Karton</ram:Content>")));
     EXPECT_TRUE(text.contains(QStringLiteral("<ram:ID schemeID=\"VA\">ATU87654321</ram:ID>")));
+}
+
+// From the window: a refusal names what is missing; else the file chosen is
+// written and noted.
+TEST_F(CiiInvoiceTest, SavingFromTheWindow) {
+    DocumentController controller(config, prompts);
+    auto owned = std::make_unique<ScriptedDialogs>();
+    ScriptedDialogs& dialogs = *owned;
+    controller.setDialogs(std::move(owned));
+    controller.document() =
+        invoice({position(priced("", "1.000", "", "10.00", "10.00", "Arbeit")), finalSum()});
+    controller.document().header.fortlaufendeNummer.clear();
+    EXPECT_FALSE(EInvoiceExport(controller).saveXml());
+    EXPECT_EQ(prompts.messages(), QStringList{CiiInvoice::refusal({QStringLiteral(
+                                      "Die Rechnung hat keine fortlaufende Nummer.")})});
+    EXPECT_TRUE(dialogs.opened.isEmpty());
+
+    prompts.clear();
+    controller.document().header.fortlaufendeNummer = QStringLiteral("2026/19");
+    const QString file = ws.path(QStringLiteral("rechnung.xml"));
+    dialogs.onChooseEInvoiceFile(file);
+    EXPECT_TRUE(EInvoiceExport(controller).saveXml());
+    EXPECT_EQ(dialogs.opened, QStringList{QStringLiteral("Als E-Rechnung (CII-XML) speichern")});
+    EXPECT_EQ(dialogs.lastProposedPdf,
+              QDir(ws.workspace().folder()).filePath(QStringLiteral("Rechnung 2026-19.xml")));
+    EXPECT_EQ(readBytes(file), CiiInvoice::write(controller.document(), config, QString()));
+    EXPECT_EQ(prompts.notices(), QStringList{QStringLiteral("E-Rechnung geschrieben: ") + file});
 }
 
 TEST_F(CiiInvoiceTest, UnitsAsTheStandardCodesThem) {

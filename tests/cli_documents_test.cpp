@@ -96,6 +96,32 @@ TEST_F(CliDocumentsTest, ListShowXmlAndPdf) {
     EXPECT_TRUE(file.read(5) == "%PDF-");
 }
 
+// The demo invoice as e-invoice, the XML alone and inside the Factur-X PDF;
+// our invoice has no customer address and is refused, with exit 1.
+TEST_F(CliDocumentsTest, EInvoiceAsXmlAndFacturXPdf) {
+    const QString xml = ws.path(QStringLiteral("e-rechnung.xml"));
+    const CliResult written = cli({QStringLiteral("einvoice"), QStringLiteral("1"), xml});
+    ASSERT_EQ(written.exitCode, 0) << written.err.toStdString();
+    const QByteArray bytes = ws.readFile(QStringLiteral("e-rechnung.xml"));
+    EXPECT_TRUE(bytes.contains("<ram:ID>urn:cen.eu:en16931:2017</ram:ID>"));
+
+    const QString pdf = ws.path(QStringLiteral("e-rechnung.pdf"));
+    const CliResult facturX =
+        cli({QStringLiteral("pdf"), QStringLiteral("1"), pdf, QStringLiteral("--facturx")});
+    ASSERT_EQ(facturX.exitCode, 0) << facturX.err.toStdString();
+    QProcess qpdf;
+    qpdf.start(QStringLiteral("qpdf"), {QStringLiteral("--show-attachment=factur-x.xml"), pdf});
+    ASSERT_TRUE(qpdf.waitForFinished(60000));
+    EXPECT_EQ(qpdf.readAllStandardOutput(), bytes);
+
+    const QString refusedFile = ws.path(QStringLiteral("abgelehnt.xml"));
+    const CliResult refused = cli({QStringLiteral("einvoice"), index, refusedFile});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_EQ(refused.err, QStringLiteral("Das Dokument kann keine E-Rechnung werden:\n"
+                                          "- Die Anschrift des Kunden fehlt.\n"));
+    EXPECT_FALSE(QFileInfo::exists(refusedFile));
+}
+
 TEST_F(CliDocumentsTest, UnknownDocumentAndMissingFormFile) {
     for (const char* command : {"show", "xml"}) {
         const CliResult r = cli({QString::fromLatin1(command), QStringLiteral("999")});

@@ -137,6 +137,29 @@ TEST_F(CustomersTest, StoringALoadedCustomerOverwritesOrCopies) {
     EXPECT_TRUE(stored(logic.fields().index));
 }
 
+// The customer's country goes with the record: stored, overwritten, read for
+// the e-invoice, and kept when the document's own customer is edited (the
+// document does not hold it).
+TEST_F(CustomersTest, CountryOfTheCustomer) {
+    const int first = addCustomer(QStringLiteral("7"), QStringLiteral("Hans Weber"));
+    CustomerDialogLogic logic = opened();
+    logic.loadRow(0);
+    EXPECT_EQ(logic.fields().land, QString());
+    logic.fields().land = QStringLiteral("de ");
+    prompts.answerThreeWay(0);
+    ASSERT_TRUE(logic.store());
+    EXPECT_EQ(stored(first)->land, QStringLiteral("DE"));
+    {
+        DbConnection c(ws.database());
+        EXPECT_EQ(CustomerRegister(c).country(first), QStringLiteral("DE"));
+        EXPECT_EQ(CustomerRegister(c).country(first + 99), QString());
+    }
+    CustomerFields ofTheDocument;
+    ofTheDocument.index = first;
+    ofTheDocument.kunde = QStringLiteral("Hans Weber");
+    EXPECT_EQ(opened(ofTheDocument).fields().land, QStringLiteral("DE"));
+}
+
 // A row's address block is split into the lines; the first four decide the
 // manual head. Without it, the lines are the record's fields, so storing
 // replaces a differing fifth line by the UID.

@@ -73,6 +73,13 @@ std::optional<LoadedPosition> ScriptedDialogs::loadPosition() {
     return answer;
 }
 
+std::optional<QString> ScriptedDialogs::chooseEInvoiceFile(const QString& proposedPath, bool pdf) {
+    std::optional<QString> answer = choosePdfFile(proposedPath);
+    opened.last() = pdf ? QStringLiteral("Als E-Rechnung speichern")
+                        : QStringLiteral("Als E-Rechnung (CII-XML) speichern");
+    return answer;
+}
+
 std::optional<QString> ScriptedDialogs::choosePdfFile(const QString& proposedPath) {
     opened.append(QStringLiteral("Als PDF speichern"));
     lastProposedPdf = proposedPath;

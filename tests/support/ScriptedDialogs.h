@@ -38,6 +38,8 @@ class ScriptedDialogs : public DocumentDialogs {
         loadedRows_.push_back(std::move(row));
     }
     void onChoosePdfFile(std::optional<QString> path) { pdfFiles_.push_back(std::move(path)); }
+    // The e-invoice files take their answers from the same list.
+    void onChooseEInvoiceFile(std::optional<QString> path) { onChoosePdfFile(std::move(path)); }
 
     bool editPosition(PositionFields& fields) override;
     bool editText(QString& text) override;
@@ -46,6 +48,7 @@ class ScriptedDialogs : public DocumentDialogs {
     std::optional<int> chooseDocument() override;
     std::optional<LoadedPosition> loadPosition() override;
     std::optional<QString> choosePdfFile(const QString& proposedPath) override;
+    std::optional<QString> chooseEInvoiceFile(const QString& proposedPath, bool pdf) override;
 
     int positionCalls = 0;
     int textCalls = 0;
