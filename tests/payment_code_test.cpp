@@ -93,6 +93,10 @@ TEST(PaymentCodePayload, LinesForATableOfTransfers) {
         {"decimal comma", with([](Transfer& t) { t.amount = QStringLiteral("1,50"); }),
          std::nullopt},
         {"no IBAN", with([](Transfer& t) { t.iban = QStringLiteral("  "); }), std::nullopt},
+        // A mistyped IBAN gives no code rather than one the bank refuses.
+        {"IBAN with a wrong check digit",
+         with([](Transfer& t) { t.iban = QStringLiteral("AT61 1904 3002 3457 3202"); }),
+         std::nullopt},
         {"no name", with([](Transfer& t) { t.name.clear(); }), std::nullopt},
     };
     for (const auto& c : cases) {

@@ -12,6 +12,7 @@
 #include "document/CQuabexDoc.h"
 #include "document/Calculation.h"
 #include "document/HeadLines.h"
+#include "output/PaymentCode.h"
 
 namespace CiiInvoice {
 
@@ -125,22 +126,6 @@ QDate periodDate(const QString& day, const QString& month, const QString& year) 
     return QDate(static_cast<int>(NumberText::readInt(year)),
                  static_cast<int>(NumberText::readInt(month)),
                  static_cast<int>(NumberText::readInt(day)));
-}
-
-bool ibanValid(const QString& iban) {
-    static const QRegularExpression shape(QStringLiteral("^[A-Z]{2}[0-9]{2}[A-Z0-9]{11,30}$"));
-    if (!shape.match(iban).hasMatch()) {
-        return false;
-    }
-    // The check digits: the rearranged number modulo 97 is 1.
-    const QString moved = iban.mid(4) + iban.left(4);
-    int rest = 0;
-    for (QChar c : moved) {
-        const int value = c.isDigit() ? c.digitValue() : c.unicode() - 'A' + 10;
-        rest = (value >= 10 ? rest * 100 : rest * 10) + value;
-        rest %= 97;
-    }
-    return rest == 1;
 }
 
 QString ibanOf(const ConfigStore& config) {
@@ -634,7 +619,7 @@ QStringList problems(const CQuabexDoc& doc, const ConfigStore& config,
                          .arg(value(ConfigKey::WaehrungISO)));
     }
     const QString iban = ibanOf(config);
-    if (!iban.isEmpty() && !ibanValid(iban)) {
+    if (!iban.isEmpty() && !PaymentCode::ibanValid(iban)) {
         found.append(QStringLiteral("Die IBAN der Konfiguration ist ungültig."));
     }
     bool daysOk = false;

@@ -69,6 +69,22 @@ QByteArray joined(QStringList lines) {
 
 }  // namespace
 
+bool ibanValid(const QString& iban) {
+    static const QRegularExpression shape(QStringLiteral("^[A-Z]{2}[0-9]{2}[A-Z0-9]{11,30}$"));
+    if (!shape.match(iban).hasMatch()) {
+        return false;
+    }
+    // The check digits: the number with its first four characters moved to
+    // the end, letters as 10 to 35, leaves 1 when divided by 97.
+    const QString moved = iban.mid(4) + iban.left(4);
+    int rest = 0;
+    for (QChar c : moved) {
+        const int value = c.isDigit() ? c.digitValue() : c.unicode() - 'A' + 10;
+        rest = ((value >= 10 ? rest * 100 : rest * 10) + value) % 97;
+    }
+    return rest == 1;
+}
+
 std::optional<QByteArray> payload(const Transfer& transfer) {
     QString iban = transfer.iban;
     iban.remove(QRegularExpression(QStringLiteral("\\s")));
@@ -78,7 +94,7 @@ std::optional<QByteArray> payload(const Transfer& transfer) {
     bic = bic.toUpper();
     QString name = firstCharacters(oneLine(transfer.name), kMaxNameCharacters);
     QString remittance = firstCharacters(oneLine(transfer.remittance), kMaxRemittanceCharacters);
-    if (iban.isEmpty() || name.isEmpty() || !isTransferAmount(transfer.amount)) {
+    if (!ibanValid(iban) || name.isEmpty() || !isTransferAmount(transfer.amount)) {
         return std::nullopt;
     }
     const auto lines = [&] {

@@ -24,6 +24,10 @@ struct Transfer {
     QString remittance;  // the text the payee sees, the invoice number
 };
 
+// Whether an IBAN (without blanks, upper case) has its country, its check
+// digits right and a length a bank account can have.
+bool ibanValid(const QString& iban);
+
 // The longest payload that banking apps accept, in bytes.
 constexpr int kMaxPayloadBytes = 331;
 
@@ -32,7 +36,7 @@ constexpr int kMaxPayloadBytes = 331;
 // (blanks removed, upper case), "EUR" and the amount, an empty purpose, an
 // empty structured reference, and the remittance text (cut to 140
 // characters); trailing empty lines are left out. Nothing when there is no
-// IBAN or no name, or the amount is not between 0.01 and 999999999.99 with at
+// valid IBAN or no name, or the amount is not between 0.01 and 999999999.99 with at
 // most two decimals.
 std::optional<QByteArray> payload(const Transfer& transfer);
 
