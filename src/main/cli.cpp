@@ -35,7 +35,7 @@ const char* kUsage =
     "  customers [SUCHTEXT]\n"
     "                      zeigt die Kunden (deren Name den Text enthält): Index, Nummer,\n"
     "                      Name, Adresse, PLZ und Ort, UID\n"
-    "  customer add --name NAME [--anrede A] [--adresse A] [--plz P] [--uid U]\n"
+    "  customer add --name NAME [--anrede A] [--adresse A] [--plz P] [--uid U] [--land L]\n"
     "                      speichert einen neuen Kunden wie \"Speichern\" und zeigt Index\n"
     "                      und Kundennummer\n"
     "  sites KUNDENINDEX   zeigt die Baustellen eines Kunden: Index, Kennzahl, Name\n"
@@ -262,7 +262,7 @@ int main(int argc, char* argv[]) {
         const QList<std::pair<const char*, QString*>> options = {
             {"--name", &fields.kunde},      {"--anrede", &fields.anrede},
             {"--adresse", &fields.adresse}, {"--plz", &fields.postleitzahl},
-            {"--uid", &fields.uid},
+            {"--uid", &fields.uid},         {"--land", &fields.land},
         };
         bool named = false;
         for (qsizetype i = 1; i < words.size(); i += 2) {
