@@ -185,6 +185,26 @@ TEST_F(CiiInvoiceTest, EveryKindOfInvoicePassesTheOfficialRules) {
              recalculate(doc);
              return doc;
          }},
+        // A cost-index line of 1.005 (three decimals) and a reduction of 3 %.
+        {"cost index ending in 5",
+         [&] {
+             CQuabexDoc doc;
+             DocumentType::initializeNew(doc, config);
+             doc.header.fortlaufendeNummer = QStringLiteral("2026/20");
+             doc.header.spezialinfo = {QStringLiteral("16/4/T"), QString(), QString(), QString(),
+                                       QString()};
+             doc.header.zeitraum = PeriodParts{"2", "3", "2026"};
+             doc.customer =
+                 CustomerBlock{QStringLiteral("1"),         QString(),
+                               QStringLiteral("Wohnbau"),   QStringLiteral("Rathausplatz 3"),
+                               QStringLiteral("1010 Wien"), QString()};
+             PositionCells cells = priced("01.01010", "1.000", "", "32.21", "32.21", "Einrichtung");
+             cells.lohn = "32.21";
+             cells.sonstiges = "0.00";
+             doc.rows = {position(cells), reduction(QStringLiteral("3.000")), finalSum()};
+             recalculate(doc);
+             return doc;
+         }},
         {"reverse charge",
          [&] {
              CQuabexDoc doc = invoice({plainPosition, finalSum()});
@@ -239,6 +259,19 @@ TEST_F(CiiInvoiceTest, EveryKindOfInvoicePassesTheOfficialRules) {
             doc.rows.at(doc.lastFinalSum()).cell(Col::Gesamt), doc.header.mwst);
         EXPECT_EQ(element(xml, QStringLiteral("TaxBasisTotalAmount")), printed.net);
         EXPECT_EQ(element(xml, QStringLiteral("GrandTotalAmount")), printed.gross);
+        // Every price reduction with the amount printed beside its text.
+        for (const Row& row : doc.rows) {
+            if (row.is(RowType::Preisnachlass)) {
+                QString amount = row.cell(Col::Gesamt);
+                amount.remove(QLatin1Char('-'));
+                const QRegularExpression allowance(
+                    QStringLiteral("<ram:ActualAmount>([^<]*)</ram:ActualAmount>\\s*"
+                                   "<ram:Reason>%1</ram:Reason>")
+                        .arg(QRegularExpression::escape(row.cell(Col::Text).toHtmlEscaped())));
+                EXPECT_EQ(allowance.match(QString::fromUtf8(xml)).captured(1), amount)
+                    << row.cell(Col::Text).toStdString();
+            }
+        }
 
         const QString path = QStringLiteral("%1/%2.xml").arg(folder).arg(++number);
         ASSERT_TRUE(writeBytes(path, xml));
@@ -334,6 +367,7 @@ TEST_F(CiiInvoiceTest, DocumentsThatCannotBeEInvoicesAreRefused) {
         const char* name;
         std::function<void(CQuabexDoc&, ConfigStore&)> spoil;
         QStringList expected;
+        const char* country = "";
     } cases[] = {
         {"no seller VAT id",
          [](CQuabexDoc&, ConfigStore& c) { c.setValue(ConfigKey::ATU, {}); },
@@ -371,13 +405,46 @@ TEST_F(CiiInvoiceTest, DocumentsThatCannotBeEInvoicesAreRefused) {
          {"Das Land der Firma (\"Österreich\") ist kein Ländercode wie AT oder DE.",
           "Die IBAN der Konfiguration ist ungültig.",
           "Das Land des Kunden (\"ÖSTERREICH\") ist kein Ländercode wie AT oder DE."}},
+        // Countries by ISO 3166: the United Kingdom is GB, Greece GR.
+        {"buyer country UK",
+         [](CQuabexDoc&, ConfigStore&) {},
+         {"Das Land des Kunden (\"UK\") ist kein Ländercode wie AT oder DE."},
+         "UK"},
+        {"buyer country EL",
+         [](CQuabexDoc&, ConfigStore&) {},
+         {"Das Land des Kunden (\"EL\") ist kein Ländercode wie AT oder DE."},
+         "EL"},
+        {"buyer country DE", [](CQuabexDoc&, ConfigStore&) {}, {}, "de"},
+        {"UID with a label",
+         [](CQuabexDoc& d, ConfigStore&) { d.customer.uid = QStringLiteral("UID: ATU12345678"); },
+         {"Die UID-Nummer des Kunden (\"UID:ATU12345678\") ist keine UID-Nummer wie ATU12345678."}},
+        {"seller UID of no country",
+         [](CQuabexDoc&, ConfigStore& c) {
+             c.setValue(ConfigKey::ATU, QStringLiteral("EU123456789"));
+         },
+         {"Die UID-Nummer der Firma (\"EU123456789\") ist keine UID-Nummer wie ATU12345678."}},
+        {"UID with blanks",
+         [](CQuabexDoc& d, ConfigStore&) { d.customer.uid = QStringLiteral("ATU 1234 5678"); },
+         {}},
+        // Typed without a customer: a fifth line that names a country is no
+        // UID, so a rate of 0 is refused.
+        {"country line in a typed address block",
+         [](CQuabexDoc& d, ConfigStore&) {
+             d.customer = CustomerBlock{};
+             d.header.kopf = QStringLiteral(
+                 "Firma;Bau GmbH;Leopoldstraße 1;80331 München;"
+                 "Deutschland;");
+             d.header.mwst = QStringLiteral("0");
+         },
+         {"Ein Steuersatz von 0 % geht nur bei Übergang der Steuerschuld und verlangt die "
+          "UID-Nummer des Kunden."}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ConfigStore settings = config;
         CQuabexDoc doc = invoice({line, finalSum()});
         c.spoil(doc, settings);
-        EXPECT_EQ(CiiInvoice::problems(doc, settings, QString()), c.expected);
+        EXPECT_EQ(CiiInvoice::problems(doc, settings, QString::fromLatin1(c.country)), c.expected);
     }
 }
 

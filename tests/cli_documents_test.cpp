@@ -120,6 +120,25 @@ TEST_F(CliDocumentsTest, EInvoiceAsXmlAndFacturXPdf) {
     EXPECT_EQ(refused.err, QStringLiteral("Das Dokument kann keine E-Rechnung werden:\n"
                                           "- Die Anschrift des Kunden fehlt.\n"));
     EXPECT_FALSE(QFileInfo::exists(refusedFile));
+
+    // Never into what the command reads: the database, the JSON document.
+    const QString database = config.databasePath();
+    const qint64 size = QFileInfo(database).size();
+    const CliResult intoDatabase = cli({QStringLiteral("einvoice"), QStringLiteral("1"), database});
+    EXPECT_EQ(intoDatabase.exitCode, 1);
+    EXPECT_TRUE(intoDatabase.err.contains(QStringLiteral("ist die Datenbank")))
+        << intoDatabase.err.toStdString();
+    EXPECT_EQ(QFileInfo(database).size(), size);
+    const QString json = ws.path(QStringLiteral("dokument.json"));
+    const CliResult shown =
+        cli({QStringLiteral("show"), QStringLiteral("1"), QStringLiteral("--json")});
+    ASSERT_EQ(shown.exitCode, 0);
+    ws.writeFile(QStringLiteral("dokument.json"), shown.out.toUtf8());
+    const QByteArray before = ws.readFile(QStringLiteral("dokument.json"));
+    const CliResult intoSource =
+        cli({QStringLiteral("pdf"), json, json, QStringLiteral("--facturx")});
+    EXPECT_EQ(intoSource.exitCode, 1);
+    EXPECT_EQ(ws.readFile(QStringLiteral("dokument.json")), before);
 }
 
 TEST_F(CliDocumentsTest, UnknownDocumentAndMissingFormFile) {

@@ -1,6 +1,7 @@
 #include "einvoice/CiiInvoice.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QXmlStreamWriter>
 #include <cmath>
@@ -27,9 +28,16 @@ const QString kQdt = QStringLiteral("urn:un:unece:uncefact:data:standard:Qualifi
 const QString kReverseCharge =
     QStringLiteral("Übergang der Steuerschuld auf den Leistungsempfänger");
 
-// An amount as printed, in cents.
+// An amount as printed with two decimals, in cents: rounded as the printed
+// sums round, so "1.005" is 101.
 qint64 cents(const QString& text) {
-    return std::llround(NumberText::read(text) * 100.0);
+    return std::llround(NumberText::read(NumberText::format(NumberText::read(text), 2)) * 100.0);
+}
+
+// Whether the cell holds more decimals than a cent: the cost-index line.
+bool finerThanCents(const QString& text) {
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    return point >= 0 && text.size() - point - 1 > 2;
 }
 
 QString amountText(qint64 value) {
@@ -83,6 +91,26 @@ std::pair<QString, QString> postcodeAndTown(const QString& text) {
     return {QString(), line};
 }
 
+// A country code of ISO 3166-1 as Qt knows them, without the regions Qt
+// adds (European Union, Kosovo, Outlying Oceania).
+bool countryCode(const QString& text) {
+    static const QRegularExpression code(QStringLiteral("^[A-Z]{2}$"));
+    static const QStringList regions = {QStringLiteral("EU"), QStringLiteral("XK"),
+                                        QStringLiteral("QO")};
+    return code.match(text).hasMatch() && !regions.contains(text) &&
+           QLocale::codeToTerritory(text) != QLocale::AnyTerritory;
+}
+
+// A VAT identification number: the country of issue (Greece as EL), then
+// letters and digits, at least one digit.
+bool vatIdentifier(const QString& id) {
+    static const QRegularExpression shape(QStringLiteral("^[A-Z]{2}[A-Z0-9+*.]{2,13}$"));
+    const QString country = id.left(2);
+    return shape.match(id).hasMatch() &&
+           std::any_of(id.cbegin() + 2, id.cend(), [](QChar c) { return c.isDigit(); }) &&
+           (countryCode(country) || country == QLatin1String("EL"));
+}
+
 // The buyer as the document names it: the customer block, else the lines of
 // an address block typed without a customer.
 struct Buyer {
@@ -108,7 +136,10 @@ Buyer buyerOf(const CQuabexDoc& doc, const ConfigStore& config, const QString& c
         buyer.name = lines[1];
         buyer.street = lines[2];
         postcodeLine = lines[3];
-        buyer.vatId = lines[4];
+        // The fifth line holds the UID when there is one; a line such as
+        // "Deutschland" is none.
+        const QString fifth = lines[4].simplified().remove(QLatin1Char(' ')).toUpper();
+        buyer.vatId = vatIdentifier(fifth) ? fifth : QString();
     }
     if (buyer.name.trimmed().isEmpty()) {
         buyer.name = doc.header.kunde;
@@ -132,17 +163,13 @@ QString ibanOf(const ConfigStore& config) {
     return config.value(ConfigKey::IBAN).remove(QLatin1Char(' ')).toUpper();
 }
 
-bool countryCode(const QString& text) {
-    static const QRegularExpression code(QStringLiteral("^[A-Z]{2}$"));
-    return code.match(text).hasMatch();
-}
-
 // An allowance (a price reduction, a deduction) or a charge (a surcharge) of
 // the whole invoice.
 struct AllowanceCharge {
     bool charge = false;
     qint64 amount = 0;  // cents, above 0
     QString reason;
+    bool finer = false;  // calculated with more decimals than printed in the sum
 };
 
 // What the invoice sums up: its lines' total, its allowances and charges and
@@ -186,7 +213,8 @@ Totals totalsOf(const CQuabexDoc& doc) {
                 reason = row.is(RowType::Abschlag) ? QStringLiteral("Abschlag")
                                                    : QStringLiteral("Preisnachlass");
             }
-            totals.adjustments.append({amount > 0, std::llabs(amount), reason});
+            totals.adjustments.append(
+                {amount > 0, std::llabs(amount), reason, finerThanCents(row.cell(Col::Gesamt))});
         }
     }
     const Calculation::FinalSumTexts printed =
@@ -195,11 +223,15 @@ Totals totalsOf(const CQuabexDoc& doc) {
     totals.gross = cents(printed.gross);
     totals.vat = totals.gross - totals.net;
     // The printed net sums the amounts as calculated, the cost-index line with
-    // three decimals; what the amounts rounded to cents miss goes to the last
-    // allowance or charge, so that the net is the printed one to the cent.
+    // three decimals; what the amounts rounded to cents miss goes to that line
+    // (else to the last allowance or charge), so that the net is the printed
+    // one to the cent and every other amount is the printed one.
     const qint64 rest = totals.net - (totals.lines - totals.allowances() + totals.charges());
     if (rest != 0 && !totals.adjustments.isEmpty()) {
-        AllowanceCharge& lastOne = totals.adjustments.last();
+        auto finer = std::find_if(totals.adjustments.rbegin(), totals.adjustments.rend(),
+                                  [](const AllowanceCharge& a) { return a.finer; });
+        AllowanceCharge& lastOne =
+            finer != totals.adjustments.rend() ? *finer : totals.adjustments.last();
         lastOne.amount += lastOne.charge ? rest : -rest;
         if (lastOne.amount < 0) {
             lastOne.charge = !lastOne.charge;
@@ -609,9 +641,10 @@ QStringList problems(const CQuabexDoc& doc, const ConfigStore& config,
     const QString atu = value(ConfigKey::ATU).remove(QLatin1Char(' ')).toUpper();
     if (atu.isEmpty()) {
         found.append(QStringLiteral("Die UID-Nummer der Firma (ATU) fehlt in der Konfiguration."));
-    } else if (!countryCode(atu.left(2))) {
-        found.append(QStringLiteral(
-            "Die UID-Nummer der Firma muss mit ihrem Ländercode beginnen (ATU...)."));
+    } else if (!vatIdentifier(atu)) {
+        found.append(QStringLiteral("Die UID-Nummer der Firma (\"%1\") ist keine UID-Nummer wie "
+                                    "ATU12345678.")
+                         .arg(value(ConfigKey::ATU)));
     }
     static const QRegularExpression currencyCode(QStringLiteral("^[A-Z]{3}$"));
     if (!currencyCode.match(value(ConfigKey::WaehrungISO).toUpper()).hasMatch()) {
@@ -641,9 +674,10 @@ QStringList problems(const CQuabexDoc& doc, const ConfigStore& config,
             QStringLiteral("Das Land des Kunden (\"%1\") ist kein Ländercode wie AT oder DE.")
                 .arg(buyer.country));
     }
-    if (!buyer.vatId.isEmpty() && !countryCode(buyer.vatId.left(2))) {
-        found.append(QStringLiteral(
-            "Die UID-Nummer des Kunden muss mit seinem Ländercode beginnen (z. B. ATU...)."));
+    if (!buyer.vatId.isEmpty() && !vatIdentifier(buyer.vatId)) {
+        found.append(QStringLiteral("Die UID-Nummer des Kunden (\"%1\") ist keine UID-Nummer "
+                                    "wie ATU12345678.")
+                         .arg(buyer.vatId));
     }
     if (h.mwst.trimmed().isEmpty() || !isNumber(NumberText::commaToPoint(h.mwst)) ||
         NumberText::read(h.mwst) < 0.0) {

@@ -34,6 +34,12 @@ std::optional<QByteArray> EInvoiceExport::xml(QString& error) {
 }
 
 QString EInvoiceExport::write(const QString& fileName, bool pdf) {
+    const QString target = QFileInfo(fileName).canonicalFilePath();
+    if (!target.isEmpty() &&
+        target == QFileInfo(controller_.config().databasePath()).canonicalFilePath()) {
+        return QStringLiteral("%1 ist die Datenbank und wird nicht überschrieben.")
+            .arg(QDir::toNativeSeparators(fileName));
+    }
     QString error;
     const std::optional<QByteArray> bytes = xml(error);
     if (!bytes) {

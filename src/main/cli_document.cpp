@@ -1,5 +1,6 @@
 // The commands of the batch front end that work on one document.
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 
 #include "catalogs/DocumentStore.h"
@@ -96,6 +97,22 @@ bool readDocument(CliContext& context, const QString& source, Source kind,
     }
 }
 
+// An output file that would destroy what the command reads: the database or
+// the JSON document itself. The refusal, or nothing.
+QString outputRefusal(const CliContext& context, const QString& source, const QString& out) {
+    const QString target = QFileInfo(out).canonicalFilePath();
+    if (target.isEmpty()) {
+        return QString();  // a new file
+    }
+    if (target == QFileInfo(context.config.databasePath()).canonicalFilePath()) {
+        return QStringLiteral("%1 ist die Datenbank und wird nicht überschrieben.").arg(out);
+    }
+    if (target == QFileInfo(source).canonicalFilePath()) {
+        return QStringLiteral("%1 ist das Dokument selbst und wird nicht überschrieben.").arg(out);
+    }
+    return QString();
+}
+
 // One document command: the workspace's settings, and the document with its
 // page layout on the PDF device.
 struct DocumentCommand {
@@ -169,6 +186,10 @@ int runPdf(CliContext& context, const QString& source, const QString& out) {
     if (!readDocument(context, source, Source::Either, command.controller)) {
         return 1;
     }
+    if (const QString refusal = outputRefusal(context, source, out); !refusal.isEmpty()) {
+        printError(refusal);
+        return 1;
+    }
     try {
         // Printed as it is: the question about a missing final sum is answered Yes.
         context.prompts.setYesNoAnswer(true);
@@ -195,6 +216,10 @@ int runPdf(CliContext& context, const QString& source, const QString& out) {
 int runEInvoice(CliContext& context, const QString& source, const QString& out, bool pdf) {
     DocumentCommand command(context);
     if (!readDocument(context, source, Source::Either, command.controller)) {
+        return 1;
+    }
+    if (const QString refusal = outputRefusal(context, source, out); !refusal.isEmpty()) {
+        printError(refusal);
         return 1;
     }
     QString error;
