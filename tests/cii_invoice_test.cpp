@@ -1,6 +1,8 @@
 // E-invoices by EN 16931 in the CII syntax, checked with the official rules
-// of CEN/TC 434 (tests/einvoice: the schema and the business rules, run with
-// xmllint and Saxon). All invoices of a run go to the checker in one call.
+// of CEN/TC 434 (the validation kit beside the project, ../shared/einvoice,
+// or where KESTROVAN_EINVOICE_KIT points: the schema and the business rules,
+// run with xmllint and Saxon). All invoices of a run go to the checker in one
+// call.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -44,6 +46,14 @@ ToolRun run(const QString& program, const QStringList& arguments) {
     }
     result.out = QString::fromUtf8(process.readAll());
     return result;
+}
+
+// The checker of the official rules; empty when it is not there.
+QString validator() {
+    const QString kit = qEnvironmentVariable(
+        "KESTROVAN_EINVOICE_KIT", QStringLiteral(KESTROVAN_SOURCE_DIR "/../shared/einvoice"));
+    const QString script = QDir(kit).filePath(QStringLiteral("validate-cii"));
+    return QFileInfo(script).isExecutable() ? script : QString();
 }
 
 bool writeBytes(const QString& path, const QByteArray& bytes) {
@@ -292,8 +302,12 @@ TEST_F(CiiInvoiceTest, EveryKindOfInvoicePassesTheOfficialRules) {
         files.append(extracted);
     }
 
-    const ToolRun validated =
-        run(QStringLiteral(KESTROVAN_SOURCE_DIR "/tests/einvoice/validate-cii"), files);
+    const QString checker = validator();
+    if (checker.isEmpty()) {
+        GTEST_SKIP() << "the validation kit is not there (../shared/einvoice or "
+                        "KESTROVAN_EINVOICE_KIT)";
+    }
+    const ToolRun validated = run(checker, files);
     const QString last = validated.out.trimmed().section(QLatin1Char('\n'), -1);
     EXPECT_EQ(validated.exitCode, 0) << validated.out.toStdString();
     EXPECT_TRUE(last.startsWith(QStringLiteral("0 errors"))) << validated.out.toStdString();

@@ -188,9 +188,15 @@ class FacturXTest : public ::testing::Test {
         ASSERT_TRUE(prompts.shown().isEmpty()) << prompts.shown().join(u'\n').toStdString();
     }
 
-    // The sample invoice of the e-invoice tests.
-    const QByteArray xml =
-        readFile(QStringLiteral(KESTROVAN_SOURCE_DIR "/tests/einvoice/test/CII_example4.xml"));
+    // What the file carries is bytes to it; umlauts and "&" show that none
+    // is changed on the way.
+    const QByteArray xml = QStringLiteral(
+                               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                               "<rsm:CrossIndustryInvoice xmlns:rsm=\"urn:un:unece:uncefact:data:"
+                               "standard:CrossIndustryInvoice:100\">\n"
+                               "  <!-- Müller &amp; Söhne, Größe 3 -->\n"
+                               "</rsm:CrossIndustryInvoice>\n")
+                               .toUtf8();
     TempWorkspace ws;
     ConfigStore config = ws.config();
     CQuabexDoc doc;

@@ -113,6 +113,20 @@ QString outputRefusal(const CliContext& context, const QString& source, const QS
     return QString();
 }
 
+// The document of a command that writes a file, and whether the file may be
+// written. Problems go to stderr.
+bool readForOutput(CliContext& context, const QString& source, const QString& out,
+                   DocumentController& controller) {
+    if (!readDocument(context, source, Source::Either, controller)) {
+        return false;
+    }
+    if (const QString refusal = outputRefusal(context, source, out); !refusal.isEmpty()) {
+        printError(refusal);
+        return false;
+    }
+    return true;
+}
+
 // One document command: the workspace's settings, and the document with its
 // page layout on the PDF device.
 struct DocumentCommand {
@@ -183,11 +197,7 @@ int runXml(CliContext& context, const QString& index, const QString& out) {
 
 int runPdf(CliContext& context, const QString& source, const QString& out) {
     DocumentCommand command(context);
-    if (!readDocument(context, source, Source::Either, command.controller)) {
-        return 1;
-    }
-    if (const QString refusal = outputRefusal(context, source, out); !refusal.isEmpty()) {
-        printError(refusal);
+    if (!readForOutput(context, source, out, command.controller)) {
         return 1;
     }
     try {
@@ -215,11 +225,7 @@ int runPdf(CliContext& context, const QString& source, const QString& out) {
 
 int runEInvoice(CliContext& context, const QString& source, const QString& out, bool pdf) {
     DocumentCommand command(context);
-    if (!readDocument(context, source, Source::Either, command.controller)) {
-        return 1;
-    }
-    if (const QString refusal = outputRefusal(context, source, out); !refusal.isEmpty()) {
-        printError(refusal);
+    if (!readForOutput(context, source, out, command.controller)) {
         return 1;
     }
     QString error;
