@@ -90,6 +90,13 @@ TEST(FormFileTexts, TextLinesAccumulateIntoFreeTexts) {
     EXPECT_EQ(form.freeTexts().at(1).y - form.freeTexts().at(0).y, 40);
 }
 
+// Places beyond any paper are held at 100 m, as every number of the file.
+TEST(FormFileTexts, FreeTextsOfPlacesBeyondThePaperAreHeld) {
+    const FormFile form = FormFile::parse({"Text=2147483648,-2147483648,weit;"});
+    const QList<FormFile::FreeText> expected = {{1000000, 1000000, "weit"}};
+    EXPECT_EQ(form.freeTexts(), expected);
+}
+
 TEST(FormFileTexts, FreeTextsStopAtAnIncompleteEntry) {
     const FormFile form = FormFile::parse({"Text=100,-300,ok; Kommentar"});
     ASSERT_EQ(form.freeTexts().size(), 1);

@@ -319,9 +319,8 @@ QList<FormFile::FreeText> FormFile::freeTexts() const {
         }
         const qsizetype textEnd = rest.indexOf(u';', yEnd + 1);
         FreeText entry;
-        entry.x = static_cast<int>(NumberText::readInt(rest.left(xEnd).toString()));
-        entry.y =
-            -static_cast<int>(NumberText::readInt(rest.mid(xEnd + 1, yEnd - xEnd - 1).toString()));
+        entry.x = boundedNumber(rest.left(xEnd).toString());
+        entry.y = -boundedNumber(rest.mid(xEnd + 1, yEnd - xEnd - 1).toString());
         entry.text =
             (textEnd < 0 ? rest.mid(yEnd + 1) : rest.mid(yEnd + 1, textEnd - yEnd - 1)).toString();
         entries.append(entry);
