@@ -138,7 +138,7 @@ Buyer buyerOf(const CQuabexDoc& doc, const ConfigStore& config, const QString& c
         postcodeLine = lines[3];
         // The fifth line holds the UID when there is one; a line such as
         // "Deutschland" is none.
-        const QString fifth = lines[4].simplified().remove(QLatin1Char(' ')).toUpper();
+        const QString fifth = PaymentCode::compact(lines[4]);
         buyer.vatId = vatIdentifier(fifth) ? fifth : QString();
     }
     if (buyer.name.trimmed().isEmpty()) {
@@ -146,7 +146,7 @@ Buyer buyerOf(const CQuabexDoc& doc, const ConfigStore& config, const QString& c
     }
     buyer.name = buyer.name.simplified();
     buyer.street = buyer.street.simplified();
-    buyer.vatId = buyer.vatId.simplified().remove(QLatin1Char(' ')).toUpper();
+    buyer.vatId = PaymentCode::compact(buyer.vatId);
     std::tie(buyer.postcode, buyer.town) = postcodeAndTown(postcodeLine);
     buyer.country = country.trimmed().isEmpty() ? config.value(ConfigKey::Land).trimmed().toUpper()
                                                 : country.trimmed().toUpper();
@@ -160,7 +160,7 @@ QDate periodDate(const QString& day, const QString& month, const QString& year) 
 }
 
 QString ibanOf(const ConfigStore& config) {
-    return config.value(ConfigKey::IBAN).remove(QLatin1Char(' ')).toUpper();
+    return PaymentCode::compact(config.value(ConfigKey::IBAN));
 }
 
 // An allowance (a price reduction, a deduction) or a charge (a surcharge) of
@@ -457,7 +457,7 @@ class Writer {
             xml_.writeEndElement();
             end();
         }
-        vatId(value(ConfigKey::ATU).remove(QLatin1Char(' ')).toUpper());
+        vatId(PaymentCode::compact(value(ConfigKey::ATU)));
         end();
 
         start(QStringLiteral("BuyerTradeParty"));
@@ -504,7 +504,7 @@ class Writer {
             start(QStringLiteral("PayeePartyCreditorFinancialAccount"));
             ram(QStringLiteral("IBANID"), iban);
             end();
-            const QString bic = config_.value(ConfigKey::BIC).remove(QLatin1Char(' ')).toUpper();
+            const QString bic = PaymentCode::compact(config_.value(ConfigKey::BIC));
             if (!bic.isEmpty()) {
                 start(QStringLiteral("PayeeSpecifiedCreditorFinancialInstitution"));
                 ram(QStringLiteral("BICID"), bic);
@@ -638,7 +638,7 @@ QStringList problems(const CQuabexDoc& doc, const ConfigStore& config,
             QStringLiteral("Das Land der Firma (\"%1\") ist kein Ländercode wie AT oder DE.")
                 .arg(value(ConfigKey::Land)));
     }
-    const QString atu = value(ConfigKey::ATU).remove(QLatin1Char(' ')).toUpper();
+    const QString atu = PaymentCode::compact(value(ConfigKey::ATU));
     if (atu.isEmpty()) {
         found.append(QStringLiteral("Die UID-Nummer der Firma (ATU) fehlt in der Konfiguration."));
     } else if (!vatIdentifier(atu)) {

@@ -69,6 +69,11 @@ QByteArray joined(QStringList lines) {
 
 }  // namespace
 
+QString compact(const QString& number) {
+    static const QRegularExpression blanks(QStringLiteral("\\s"));
+    return QString(number).remove(blanks).toUpper();
+}
+
 bool ibanValid(const QString& iban) {
     static const QRegularExpression shape(QStringLiteral("^[A-Z]{2}[0-9]{2}[A-Z0-9]{11,30}$"));
     if (!shape.match(iban).hasMatch()) {
@@ -86,12 +91,8 @@ bool ibanValid(const QString& iban) {
 }
 
 std::optional<QByteArray> payload(const Transfer& transfer) {
-    QString iban = transfer.iban;
-    iban.remove(QRegularExpression(QStringLiteral("\\s")));
-    iban = iban.toUpper();
-    QString bic = transfer.bic;
-    bic.remove(QRegularExpression(QStringLiteral("\\s")));
-    bic = bic.toUpper();
+    const QString iban = compact(transfer.iban);
+    const QString bic = compact(transfer.bic);
     QString name = firstCharacters(oneLine(transfer.name), kMaxNameCharacters);
     QString remittance = firstCharacters(oneLine(transfer.remittance), kMaxRemittanceCharacters);
     if (!ibanValid(iban) || name.isEmpty() || !isTransferAmount(transfer.amount)) {

@@ -24,6 +24,10 @@ struct Transfer {
     QString remittance;  // the text the payee sees, the invoice number
 };
 
+// An account or tax number as banks and tax offices write it: every kind of
+// blank removed, upper case.
+QString compact(const QString& number);
+
 // Whether an IBAN (without blanks, upper case) has its country, its check
 // digits right and a length a bank account can have.
 bool ibanValid(const QString& iban);
