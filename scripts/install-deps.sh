@@ -7,19 +7,20 @@ set -euo pipefail
 # What building and running the program needs.
 packages=(
     g++ cmake ninja-build pkg-config
-    qt6-base-dev libqt6sql6-sqlite libsqlite3-dev qt6-translations-l10n
+    qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev qt6-translations-l10n
     fonts-liberation2
     libcurl4-openssl-dev libqrencode-dev libqpdf-dev
 )
 # What the tests, the benchmarks and the fuzz targets need besides: the FTP
-# server, PDF and XML tools, the e-invoice rules (Java), the PDF checker and
-# the QR code reader. "--program" leaves them out.
+# server, PDF and XML tools, the e-invoice rules (Java), the PDF checker, the
+# QR code reader and PostgreSQL (a throw-away server of the database tests). "--program" leaves them out.
 if [ "${1:-}" != "--program" ]; then
     packages+=(
         libgtest-dev libbenchmark-dev
         python3-pyftpdlib python3-openssl openssl poppler-utils libxml2-utils
         qpdf zbar-tools default-jre-headless libsaxonhe-java
         clang libclang-rt-14-dev
+        postgresql
     )
 fi
 

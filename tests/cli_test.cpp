@@ -247,7 +247,7 @@ TEST(Cli, MigrateCreatesAMissingDatabaseAndPrintsItsStatements) {
     const CliResult r = runCli({QStringLiteral("--home"), ws.workspace().folder(),
                                 QStringLiteral("db"), QStringLiteral("migrate")});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.startsWith(QStringLiteral("CREATE TABLE [Dokumente]")));
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("CREATE TABLE \"Dokumente\"")));
     EXPECT_TRUE(QFileInfo::exists(ws.path(QStringLiteral("daten/firma.sqlite"))));
 }
 

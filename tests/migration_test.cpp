@@ -243,9 +243,9 @@ TEST(Migration, ExistingObjektlisteOnlyTheOtherClientTablesAreCreated) {
     }
     const QStringList executed =
         Migration::run(path, {Migration::Kind::Full, ws.workspace().ordersFolder()});
-    EXPECT_FALSE(anyStatementContains(executed, QStringLiteral("CREATE TABLE [ObjektlisteWW]")));
-    EXPECT_TRUE(anyStatementContains(executed, QStringLiteral("CREATE TABLE [NKVWW]")));
-    EXPECT_TRUE(anyStatementContains(executed, QStringLiteral("CREATE TABLE [AuftragslisteWW]")));
+    EXPECT_FALSE(anyStatementContains(executed, QStringLiteral("CREATE TABLE \"ObjektlisteWW\"")));
+    EXPECT_TRUE(anyStatementContains(executed, QStringLiteral("CREATE TABLE \"NKVWW\"")));
+    EXPECT_TRUE(anyStatementContains(executed, QStringLiteral("CREATE TABLE \"AuftragslisteWW\"")));
     EXPECT_TRUE(anyStatementContains(
         executed, QStringLiteral("CREATE INDEX AuftragslisteWW_Auftragsnummer")));
     EXPECT_TRUE(QFileInfo(ws.workspace().ordersFolder()).isDir());
@@ -316,7 +316,7 @@ TEST(Database, NewFileGetsTheWholeCurrentSchema) {
         for (const Schema::Column& column : table.columns) {
             const QString expected = column.type == QLatin1String("COUNTER")
                                          ? QStringLiteral("INTEGER")
-                                         : Schema::sqliteType(column.type);
+                                         : c.dialect().columnType(column.type);
             EXPECT_EQ(typeOf(c, table.name, column.name), expected)
                 << table.name.toStdString() << "." << column.name.toStdString();
         }
@@ -416,5 +416,42 @@ TEST(Database, SubstringSearchIgnoresCaseWithUmlauts) {
             << k.text << " / " << k.part;
     }
 }
+
+}  // namespace
+
+namespace {
+
+class EngineSchema : public ::testing::TestWithParam<DbEngine> {};
+
+// A new database of either engine gets every table, column and index; the
+// migration then finds nothing to do, also when run again.
+TEST_P(EngineSchema, NewDatabaseIsCompleteAndMigrationIsIdempotent) {
+    TempWorkspace ws(GetParam());
+    {
+        DbConnection c(ws.database());
+        EXPECT_TRUE(c.created());
+        EXPECT_EQ(c.dialect().engine(), GetParam());
+        EXPECT_TRUE(Migration::pendingSteps(c, Migration::Kind::Full).isEmpty())
+            << Migration::pendingSteps(c, Migration::Kind::Full)
+                   .join(QLatin1Char('\n'))
+                   .toStdString();
+        EXPECT_EQ(Migration::run(c, {Migration::Kind::Full, QString()}), QStringList());
+    }
+    DbConnection again(ws.database());
+    EXPECT_FALSE(again.created());
+    EXPECT_EQ(Migration::run(again, {Migration::Kind::Full, QString()}), QStringList());
+    // Keys count on from the highest, also after a key given by the caller.
+    EXPECT_EQ(Schema::insert(again, QStringLiteral("Kunden"), {{"Kunde", "A"}}), 1);
+    EXPECT_EQ(Schema::insert(again, QStringLiteral("Kunden"), {{"Index", 7}, {"Kunde", "B"}}), 7);
+    EXPECT_EQ(Schema::insert(again, QStringLiteral("Kunden"), {{"Kunde", "C"}}), 8);
+    // The search function compares without regard to case, umlauts included.
+    EXPECT_EQ(again
+                  .scalar(QStringLiteral("SELECT instr(?, ?)"),
+                          {QStringLiteral("Großhändler ÄÖÜ"), QStringLiteral("äöü")})
+                  .toInt(),
+              13);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, EngineSchema, kBothEngines, engineName);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "app/Workspace.h"
 
+#include "db/SqlDialect.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -67,6 +69,9 @@ QString Workspace::resolve(const QString& configuredPath) const {
 QString Workspace::databasePath(const QString& configuredDatabase) const {
     if (configuredDatabase.trimmed().isEmpty()) {
         return defaultDatabase();
+    }
+    if (SqlDialect::isServerLocation(configuredDatabase)) {
+        return configuredDatabase.trimmed();
     }
     return resolve(configuredDatabase);
 }

@@ -51,14 +51,14 @@ QList<DocumentLine> DocumentSearch::search(const DocumentFilter& filter) const {
         values.append(filter.nurRechnungen ? QStringLiteral("Rechnung") : QStringLiteral("Anbot"));
     }
     QString sql = QStringLiteral(
-        "SELECT [Index], Dokumenttyp, FortlaufendeNummer, Kunde, Baustelle, Datum, Bruttobetrag "
+        "SELECT \"Index\", Dokumenttyp, FortlaufendeNummer, Kunde, Baustelle, Datum, Bruttobetrag "
         "FROM [Dokumente]");
     if (!conditions.isEmpty()) {
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     }
     // Documents of one day: the one stored last first, so the limit cuts
     // the same documents every time.
-    sql += QStringLiteral(" ORDER BY Datum DESC, [Index] DESC");
+    sql += QStringLiteral(" ORDER BY Datum DESC, \"Index\" DESC");
     if (!filter.alleAnzeigen) {
         sql += QStringLiteral(" LIMIT ?");
         values.append(kLimit);
@@ -94,9 +94,9 @@ QList<QStringList> DocumentSearch::positions(int documentIndex) const {
         [&](DbConnection& connection) {
             QSqlQuery q = connection.exec(
                 QStringLiteral(
-                    "SELECT [Index], Positionstyp, Positionsbezeichnung, Anzahl, Einheit, Lohn, "
+                    "SELECT \"Index\", Positionstyp, Positionsbezeichnung, Anzahl, Einheit, Lohn, "
                     "Sonstiges, Einheitspreis, Positionstext FROM Positionen "
-                    "WHERE Index_Dokumente = ? ORDER BY [Index]"),
+                    "WHERE Index_Dokumente = ? ORDER BY \"Index\""),
                 {documentIndex});
             QList<QStringList> rows;
             while (q.next()) {
@@ -146,7 +146,8 @@ void DocumentSearch::remove(int documentIndex) const {
         DbConnection connection(databasePath_);
         // Rows without their document would stay behind for good.
         Transaction transaction(connection);
-        connection.exec(QStringLiteral("DELETE FROM Dokumente WHERE [Index] = ?"), {documentIndex});
+        connection.exec(QStringLiteral("DELETE FROM Dokumente WHERE \"Index\" = ?"),
+                        {documentIndex});
         connection.exec(QStringLiteral("DELETE FROM Positionen WHERE Index_Dokumente = ?"),
                         {documentIndex});
         transaction.commit();

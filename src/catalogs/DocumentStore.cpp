@@ -107,8 +107,7 @@ QVariantList headerValues(const CQuabexDoc& doc, const KdGt& kdGt) {
 
 void insertRows(DbConnection& c, const CQuabexDoc& doc, int index) {
     const QString type = doc.header.dokumenttyp();
-    QSqlQuery insert(c.database());
-    insert.prepare(
+    QSqlQuery insert = c.prepared(
         QStringLiteral("INSERT INTO Positionen (Index_Dokumente, Dokumenttyp, "
                        "Positionsbezeichnung, Positionstyp, Anzahl, Einheit, "
                        "Positionstext, Lohn, Sonstiges, Einheitspreis, Gesamtpreis, Abschlag_Lohn, "

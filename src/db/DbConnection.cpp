@@ -1,12 +1,16 @@
 #include "db/DbConnection.h"
 
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QUrl>
+#include <QUrlQuery>
 #include <atomic>
 
 #include <sqlite3.h>
+#include <sys/vfs.h>
 
 #include "db/Schema.h"
 
@@ -21,7 +25,9 @@ QString nextConnectionName() {
 // busy timeout.
 bool isLocked(const QSqlError& error) {
     const QString code = error.nativeErrorCode();
+    // SQLite's busy and locked; the server's lock time-out and deadlock.
     return code == QLatin1String("5") || code == QLatin1String("6") ||
+           code == QLatin1String("55P03") || code == QLatin1String("40P01") ||
            error.databaseText().contains(QLatin1String("is locked"));
 }
 
@@ -77,31 +83,74 @@ void registerFunctions(QSqlDatabase& db) {
     }
 }
 
+// The server, port, database and user of a connection URI; what follows
+// "?" goes to the connection as options (sslmode, service, a socket folder
+// as host, ...).
+struct ServerLocation {
+    QString host;
+    int port = -1;
+    QString database;
+    QString user;
+    QStringList options;
+};
+
+ServerLocation serverLocation(const QString& uri) {
+    const QUrl url(uri.trimmed(), QUrl::StrictMode);
+    if (!url.isValid()) {
+        throw DbError(QStringLiteral("Die Adresse %1 ist keine gültige PostgreSQL-Adresse "
+                                     "(postgresql://benutzer@server:5432/datenbank).")
+                          .arg(uri));
+    }
+    if (!url.password().isEmpty()) {
+        throw DbError(QStringLiteral(
+            "Das Passwort gehört nicht in die Adresse der Datenbank. Bitte tragen Sie es in "
+            "~/.pgpass ein (oder setzen Sie PGPASSWORD)."));
+    }
+    ServerLocation location;
+    location.host = url.host();
+    location.port = url.port(-1);
+    location.database = url.path().mid(1);
+    location.user = url.userName();
+    const QUrlQuery query(url);
+    for (const auto& [key, value] : query.queryItems(QUrl::FullyDecoded)) {
+        const QString k = key.trimmed().toLower();
+        if (k == QLatin1String("password")) {
+            throw DbError(QStringLiteral(
+                "Das Passwort gehört nicht in die Adresse der Datenbank. Bitte tragen Sie es in "
+                "~/.pgpass ein (oder setzen Sie PGPASSWORD)."));
+        }
+        if (k == QLatin1String("host")) {
+            location.host = value;
+        } else if (k == QLatin1String("port")) {
+            location.port = value.toInt();
+        } else if (k == QLatin1String("dbname")) {
+            location.database = value;
+        } else if (k == QLatin1String("user")) {
+            location.user = value;
+        } else if (!k.isEmpty() && !k.contains(QLatin1Char(';')) && !value.contains(u';') &&
+                   !value.contains(u' ')) {
+            location.options.append(k + QLatin1Char('=') + value);
+        }
+    }
+    return location;
+}
+
 }  // namespace
 
-DbConnection::DbConnection(const QString& path) : path_(path), name_(nextConnectionName()) {
-    if (path.isEmpty()) {
+DbConnection::DbConnection(const QString& path)
+    : path_(path), name_(nextConnectionName()), dialect_(SqlDialect::engineOf(path)) {
+    if (path.trimmed().isEmpty()) {
         throw DbError(QStringLiteral("Es ist keine Datenbank angegeben."));
     }
-    db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
-    db_.setDatabaseName(path);
-    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-    if (!db_.open()) {
-        const QString text = engineText(db_.lastError());
-        db_ = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name_);
-        throw DbError(
-            QStringLiteral("Die Datenbank %1 kann nicht geöffnet werden: %2").arg(path, text));
+    if (dialect_.isPostgres()) {
+        openServer();
+    } else {
+        openSqlite();
     }
     try {
-        registerFunctions(db_);
-        // The first statement reads the file header, so a file that is not a
-        // database fails here.
-        exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
-        // A new file, and one without any table of the schema (0 bytes, or
-        // left by a crash during its first creation), gets the whole schema.
-        // A file with some of the tables is the migration's to complete.
+        // A new database, and one without any table of the schema (0 bytes,
+        // or left by a crash during its first creation), gets the whole
+        // schema. One with some of the tables is the migration's to complete.
         created_ = Schema::createWhereNone(*this);
     } catch (const DbError& error) {
         db_.close();
@@ -112,6 +161,76 @@ DbConnection::DbConnection(const QString& path) : path_(path), name_(nextConnect
     }
 }
 
+void DbConnection::openSqlite() {
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name_);
+    db_.setDatabaseName(path_);
+    db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    if (!db_.open()) {
+        const QString text = engineText(db_.lastError());
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+        throw DbError(
+            QStringLiteral("Die Datenbank %1 kann nicht geöffnet werden: %2").arg(path_, text));
+    }
+    try {
+        registerFunctions(db_);
+        // The first statement reads the file header, so a file that is not a
+        // database fails here. On a network share the rollback journal
+        // replaces the log, which needs memory shared between the programs.
+        exec(onNetworkShare(path_) ? QStringLiteral("PRAGMA journal_mode=DELETE")
+                                   : QStringLiteral("PRAGMA journal_mode=WAL"));
+        exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
+    } catch (const DbError& error) {
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+        throw DbError(QStringLiteral("Die Datenbank %1 kann nicht geöffnet werden: %2")
+                          .arg(path_, error.text()));
+    }
+}
+
+void DbConnection::openServer() {
+    const QString failed = QStringLiteral("Die Datenbank %1 kann nicht geöffnet werden: %2");
+    if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
+        throw DbError(failed.arg(
+            path_, QStringLiteral("Der PostgreSQL-Treiber von Qt fehlt (Paket libqt6sql6-psql).")));
+    }
+    ServerLocation location;
+    try {
+        location = serverLocation(path_);
+    } catch (const DbError& error) {
+        throw DbError(failed.arg(path_, error.text()));
+    }
+    db_ = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name_);
+    db_.setHostName(location.host);
+    if (location.port > 0) {
+        db_.setPort(location.port);
+    }
+    db_.setDatabaseName(location.database);
+    db_.setUserName(location.user);
+    QStringList options = location.options;
+    options.append(QStringLiteral("connect_timeout=10"));
+    options.append(QStringLiteral("application_name=Kestrovan"));
+    db_.setConnectOptions(options.join(QLatin1Char(';')));
+    if (!db_.open()) {
+        const QString text = engineText(db_.lastError());
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+        throw DbError(failed.arg(path_, text));
+    }
+    try {
+        exec(QStringLiteral("SET client_min_messages = warning"));
+        // A statement that waits for a lock longer than a workstation would
+        // wait on SQLite's file fails with the same message.
+        exec(QStringLiteral("SET lock_timeout = '15s'"));
+    } catch (const DbError& error) {
+        db_.close();
+        db_ = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name_);
+        throw DbError(failed.arg(path_, error.text()));
+    }
+}
+
 DbConnection::~DbConnection() {
     db_.close();
     db_ = QSqlDatabase();
@@ -119,7 +238,39 @@ DbConnection::~DbConnection() {
 }
 
 bool DbConnection::isThere(const QString& path) {
+    if (SqlDialect::isServerLocation(path)) {
+        return true;
+    }
     return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+bool DbConnection::onNetworkShare(const QString& path) {
+    if (path.isEmpty() || SqlDialect::isServerLocation(path)) {
+        return false;
+    }
+    // The folder decides: the file itself may not be there yet.
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    struct statfs info {};
+    if (statfs(folder.constData(), &info) != 0) {
+        return false;
+    }
+    constexpr unsigned long kNfs = 0x6969;
+    constexpr unsigned long kSmb = 0x517B;
+    constexpr unsigned long kCifs = 0xFF534D42;
+    constexpr unsigned long kSmb2 = 0xFE534D42;
+    const auto type = static_cast<unsigned long>(info.f_type);
+    return type == kNfs || type == kSmb || type == kCifs || type == kSmb2;
+}
+
+QString DbConnection::networkShareWarning(const QString& path) {
+    if (!onNetworkShare(path)) {
+        return QString();
+    }
+    return QStringLiteral(
+               "Die Datenbank %1 liegt auf einem Netzlaufwerk. Eine SQLite-Datei darf nicht von "
+               "mehreren Arbeitsplätzen zugleich benutzt werden; für gemeinsame Arbeit richten "
+               "Sie bitte eine PostgreSQL-Datenbank ein (Datenbank=postgresql://…).")
+        .arg(path);
 }
 
 QString DbConnection::errorText(const QSqlError& error) {
@@ -128,6 +279,10 @@ QString DbConnection::errorText(const QSqlError& error) {
 
 QStringList DbConnection::integrityProblems() {
     QStringList problems;
+    if (dialect_.isPostgres()) {
+        // The server keeps its files whole itself.
+        return problems;
+    }
     QSqlQuery query = exec(QStringLiteral("PRAGMA quick_check"));
     while (query.next()) {
         const QString line = query.value(0).toString();
@@ -140,7 +295,7 @@ QStringList DbConnection::integrityProblems() {
 
 QStringList DbConnection::tableNames() {
     QStringList names;
-    QSqlQuery query = exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    QSqlQuery query = exec(dialect_.tableNamesQuery());
     while (query.next()) {
         names.append(query.value(0).toString());
     }
@@ -150,13 +305,31 @@ QStringList DbConnection::tableNames() {
 QSqlQuery DbConnection::exec(const QString& sql, const QVariantList& values) {
     QSqlQuery query(db_);
     query.setForwardOnly(true);
-    if (!query.prepare(sql)) {
+    const QString statement = dialect_.statement(sql);
+    if (values.isEmpty() && dialect_.isPostgres()) {
+        // Definitions and transaction statements cannot be prepared on the
+        // server; a statement without values needs no preparing.
+        if (!query.exec(statement)) {
+            throw DbError(engineText(query.lastError()));
+        }
+        return query;
+    }
+    if (!query.prepare(statement)) {
         throw DbError(engineText(query.lastError()));
     }
     for (const QVariant& value : values) {
         query.addBindValue(value);
     }
     if (!query.exec()) {
+        throw DbError(engineText(query.lastError()));
+    }
+    return query;
+}
+
+QSqlQuery DbConnection::prepared(const QString& sql) {
+    QSqlQuery query(db_);
+    query.setForwardOnly(true);
+    if (!query.prepare(dialect_.statement(sql))) {
         throw DbError(engineText(query.lastError()));
     }
     return query;
@@ -171,11 +344,18 @@ QVariant DbConnection::scalar(const QString& sql, const QVariantList& values) {
 }
 
 qint64 DbConnection::lastInsertId() {
-    return scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+    return scalar(dialect_.lastInsertIdQuery()).toLongLong();
+}
+
+void DbConnection::lock(const QString& name) {
+    const QString statement = dialect_.lockStatement();
+    if (!statement.isEmpty()) {
+        exec(statement, {name});
+    }
 }
 
 Transaction::Transaction(DbConnection& connection) : connection_(connection) {
-    connection_.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    connection_.exec(connection_.dialect().beginWrite());
 }
 
 Transaction::~Transaction() {

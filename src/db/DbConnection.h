@@ -9,10 +9,14 @@
 #include <QVariantList>
 
 #include "db/DbError.h"
+#include "db/SqlDialect.h"
 
-// One connection to the database file for the length of one operation: opened
-// by the constructor, closed by the destructor. A file that does not exist
-// yet, or holds none of the schema's tables, gets the complete current schema. Every statement
+// One connection to the database for the length of one operation: opened by
+// the constructor, closed by the destructor. The location is a file path
+// (SQLite) or a PostgreSQL connection URI; the password of a server comes
+// from PostgreSQL's own places (~/.pgpass, PGPASSWORD, a service file),
+// never from the URI. A database that does not exist yet, or holds none of
+// the schema's tables, gets the complete current schema. Every statement
 // takes its values as bound parameters; a failing statement throws DbError.
 class DbConnection {
   public:
@@ -23,6 +27,7 @@ class DbConnection {
     DbConnection& operator=(const DbConnection&) = delete;
 
     const QString& path() const { return path_; }
+    const SqlDialect& dialect() const { return dialect_; }
     // True when this connection created the schema.
     bool created() const { return created_; }
 
@@ -30,11 +35,19 @@ class DbConnection {
     // query positioned before the first row.
     QSqlQuery exec(const QString& sql, const QVariantList& values = {});
 
+    // A statement prepared once, to be bound and run many times.
+    QSqlQuery prepared(const QString& sql);
+
     // The first column of the first row, or an invalid QVariant without rows.
     QVariant scalar(const QString& sql, const QVariantList& values = {});
 
     // The id that the last insert of this connection assigned.
     qint64 lastInsertId();
+
+    // Within a transaction: waits until no other transaction holds the lock
+    // of this name, and holds it until the transaction ends. Transactions of
+    // other workstations that take it run one after the other.
+    void lock(const QString& name);
 
     // What the engine's own check of the file finds wrong: empty when the
     // file is whole.
@@ -46,16 +59,28 @@ class DbConnection {
     QSqlDatabase& database() { return db_; }
 
     // Whether the database is there. Readers that find none see no rows
-    // rather than create one; only what stores something creates it.
+    // rather than create one; only what stores something creates it. A
+    // server's database is always there.
     static bool isThere(const QString& path);
+
+    // Whether the folder of a database file lies on a network file system
+    // (NFS, SMB/CIFS), where SQLite's locks cannot be trusted and its
+    // write-ahead log does not work.
+    static bool onNetworkShare(const QString& path);
+    // The German warning for such a file, empty for any other location.
+    static QString networkShareWarning(const QString& path);
 
     // The text of a failing statement: the engine's words, a file locked by
     // another program in German.
     static QString errorText(const QSqlError& error);
 
   private:
+    void openSqlite();
+    void openServer();
+
     QString path_;
     QString name_;
+    SqlDialect dialect_;
     QSqlDatabase db_;
     bool created_ = false;
 };

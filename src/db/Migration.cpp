@@ -26,20 +26,24 @@ struct ColumnInfo {
 class Snapshot {
   public:
     explicit Snapshot(DbConnection& connection) {
-        QSqlQuery query = connection.exec(
-            QStringLiteral("SELECT m.name, p.name, p.type, p.\"notnull\", p.dflt_value, p.pk "
-                           "FROM sqlite_master AS m JOIN pragma_table_info(m.name) AS p "
-                           "WHERE m.type = 'table' ORDER BY m.name, p.cid"));
+        QSqlQuery query = connection.exec(connection.dialect().columnsQuery());
         while (query.next()) {
             ColumnInfo column{query.value(1).toString(), query.value(2).toString(),
                               query.value(3).toInt() != 0, query.value(4), query.value(5).toInt()};
             tables_[query.value(0).toString().toLower()].append(column);
         }
-        QSqlQuery indexQuery =
-            connection.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
+        QSqlQuery indexQuery = connection.exec(connection.dialect().indexNamesQuery());
         while (indexQuery.next()) {
             indexes_.append(indexQuery.value(0).toString().toLower());
         }
+        functions_ = connection.scalar(connection.dialect().functionCountQuery()).toInt();
+        postgres_ = connection.dialect().isPostgres();
+    }
+
+    bool postgres() const { return postgres_; }
+    // Whether the search function the engine needs from the database is missing.
+    bool lacksFunctions(const SqlDialect& dialect) const {
+        return functions_ < dialect.functionCount();
     }
 
     bool hasTable(const QString& table) const { return tables_.contains(table.toLower()); }
@@ -70,6 +74,8 @@ class Snapshot {
   private:
     QMap<QString, QList<ColumnInfo>> tables_;
     QStringList indexes_;
+    int functions_ = 0;
+    bool postgres_ = false;
 };
 
 bool isTextType(const QString& type) {
@@ -78,9 +84,11 @@ bool isTextType(const QString& type) {
            t.contains(QLatin1String("CLOB")) || t.contains(QLatin1String("MEMO"));
 }
 
+// The server's numeric is what SQLite declares CURRENCY.
 bool isCurrencyType(const QString& type) {
     const QString t = type.trimmed().toUpper();
-    return t == QLatin1String("CURRENCY") || t == QLatin1String("MONEY");
+    return t == QLatin1String("CURRENCY") || t == QLatin1String("MONEY") ||
+           t == QLatin1String("NUMERIC");
 }
 
 const QStringList kBaseTables = {QStringLiteral("Dokumente"), QStringLiteral("Positionen"),
@@ -113,16 +121,31 @@ class Executor {
 };
 
 QString quoted(const QString& name) {
-    return QStringLiteral("[%1]").arg(name);
+    return QStringLiteral("\"%1\"").arg(name);
 }
 
+using Conversion = std::function<QString(const QString& column, const SqlDialect& dialect)>;
+
 // SQLite cannot change the type of a column: the table is built anew with the
-// new types and all its rows, its indexes are created again.
-void rebuildWithTypes(
-    Executor& exec, const Snapshot& snapshot, const QString& table,
-    const QMap<QString, QString>& newTypes,
-    const std::function<QString(const QString& column, const QString& type)>& convert) {
+// new types and all its rows, its indexes are created again. The server
+// changes the columns in place.
+void rebuildWithTypes(Executor& exec, const Snapshot& snapshot, const QString& table,
+                      const QMap<QString, QString>& newTypes, const Conversion& convert) {
     DbConnection& connection = exec.connection();
+    const SqlDialect& dialect = connection.dialect();
+    if (dialect.isPostgres()) {
+        QStringList changes;
+        for (auto type = newTypes.cbegin(); type != newTypes.cend(); ++type) {
+            changes.append(QStringLiteral("ALTER COLUMN %1 TYPE %2 USING %3")
+                               .arg(quoted(type.key()), dialect.columnType(type.value()),
+                                    convert(quoted(type.key()), dialect)));
+        }
+        if (!changes.isEmpty()) {
+            exec(QStringLiteral("ALTER TABLE %1 %2")
+                     .arg(quoted(table), changes.join(QStringLiteral(", "))));
+        }
+        return;
+    }
     const QString tableSql =
         connection
             .scalar(
@@ -176,7 +199,7 @@ void rebuildWithTypes(
         }
         definitions.append(definition);
         targetNames.append(quoted(c.name));
-        sources.append(newTypes.contains(c.name) ? convert(quoted(c.name), newType)
+        sources.append(newTypes.contains(c.name) ? convert(quoted(c.name), dialect)
                                                  : quoted(c.name));
     }
     if (keyColumns.size() > 1) {
@@ -221,16 +244,28 @@ void rebuildWithTypes(
     }
 }
 
-QString toText(const QString& column, const QString&) {
+QString toText(const QString& column, const SqlDialect& dialect) {
     // Whole numbers held as floating point become "7", not "7.0".
+    if (dialect.isPostgres()) {
+        return QStringLiteral(
+                   "CASE WHEN %1 = trunc(%1) AND abs(%1) < 1e15 THEN trunc(%1)::bigint::text "
+                   "ELSE %1::text END")
+            .arg(column);
+    }
     return QStringLiteral(
                "CASE WHEN typeof(%1) = 'real' AND %1 = CAST(%1 AS INTEGER) "
                "THEN CAST(CAST(%1 AS INTEGER) AS TEXT) ELSE CAST(%1 AS TEXT) END")
         .arg(column);
 }
 
-QString toCurrency(const QString& column, const QString&) {
+QString toCurrency(const QString& column, const SqlDialect& dialect) {
     // Currency keeps four decimals; an empty text has no amount.
+    if (dialect.isPostgres()) {
+        return QStringLiteral(
+                   "CASE WHEN %1 IS NULL OR trim(%1::text) = '' THEN NULL "
+                   "ELSE round(replace(%1::text, ',', '.')::numeric, 4) END")
+            .arg(column);
+    }
     return QStringLiteral(
                "CASE WHEN %1 IS NULL OR TRIM(%1) = '' THEN NULL "
                "ELSE ROUND(CAST(REPLACE(%1, ',', '.') AS REAL), 4) END")
@@ -254,7 +289,7 @@ void createBaseTables(Executor& exec, const Snapshot& s) {
             continue;
         }
         const Schema::Table& table = Schema::table(name);
-        exec(Schema::createStatement(table));
+        exec(Schema::createStatement(table, exec.connection().dialect()));
         for (const QString& index : table.indexes) {
             exec(index);
         }
@@ -278,8 +313,9 @@ QList<std::pair<QString, Schema::Column>> missingColumns(const Snapshot& s) {
 
 void addMissingColumns(Executor& exec, const Snapshot& s) {
     for (const auto& [table, column] : missingColumns(s)) {
-        exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
-                 .arg(quoted(table), quoted(column.name), Schema::sqliteType(column.type)));
+        exec(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2")
+                 .arg(quoted(table),
+                      exec.connection().dialect().columnDefinition(column.name, column.type)));
     }
 }
 
@@ -322,7 +358,8 @@ void convertRunningNumber(Executor& exec, const Snapshot& s) {
                      {{QStringLiteral("FortlaufendeNummer"), QStringLiteral("TEXT(15)")}}, toText);
     for (const QString& table : {QStringLiteral("AbschlaggruppenWW"), QStringLiteral("PreiseWW")}) {
         if (s.hasTable(table)) {
-            exec(QStringLiteral("DELETE FROM %1 WHERE Datum < '2008-06-01'").arg(table));
+            exec(
+                QStringLiteral("DELETE FROM %1 WHERE \"Datum\" < '2008-06-01'").arg(quoted(table)));
         }
     }
     transaction.commit();
@@ -346,7 +383,7 @@ void convertAmounts(Executor& exec, const Snapshot& s, const QString& table,
 void createClientTable(Executor& exec, const QString& name) {
     const Schema::Table& table = Schema::table(name);
     Transaction transaction(exec.connection());
-    exec(Schema::createStatement(table));
+    exec(Schema::createStatement(table, exec.connection().dialect()));
     for (const QString& index : table.indexes) {
         exec(index);
     }
@@ -404,6 +441,16 @@ QList<Step> steps(Kind kind, const QString& ordersFolder) {
                          createClientTable(exec, name);
                      }});
     }
+    list.append({QStringLiteral("Suchfunktion anlegen"),
+                 [](const Snapshot& s) {
+                     return s.postgres() && s.lacksFunctions(SqlDialect(DbEngine::Postgres));
+                 },
+                 [](Executor& exec, const Snapshot&) {
+                     for (const QString& statement :
+                          exec.connection().dialect().functionStatements()) {
+                         exec(statement);
+                     }
+                 }});
     list.append({QStringLiteral("fehlende Indizes anlegen"),
                  [](const Snapshot& s) { return !missingIndexes(s).isEmpty(); },
                  [](Executor& exec, const Snapshot& s) {

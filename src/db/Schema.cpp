@@ -45,7 +45,10 @@ const QList<Table>& tables() {
                    {"KD_Nummer", "SHORT"},
                    {"GT_Nummer", "SHORT"},
                    {"Auftragssumme", "DOUBLE"},
-                   {"Arbeitsbeginn", "TEXT(255)"}},
+                   {"Arbeitsbeginn", "TEXT(255)"},
+                   // counts the saves, so that a workstation never
+                   // overwrites unseen what another one saved
+                   {"Version", "LONG"}},
                   {"CREATE INDEX Dokumente_Datum ON Dokumente (Datum)",
                    "CREATE INDEX Dokumente_Spezialinfo3 ON Dokumente (Spezialinfo3)",
                    "CREATE INDEX Dokumente_Typ_Datum ON Dokumente (Dokumenttyp, Datum)"}),
@@ -66,7 +69,7 @@ const QList<Table>& tables() {
              {"Abschlag_Lohn", "DOUBLE"},
              {"Abschlag_Sonstiges", "DOUBLE"},
              {"Rabattgruppe", "TEXT(50)"}},
-            {"CREATE INDEX Positionen_Index_Dokumente ON Positionen (Index_Dokumente, [Index])"}),
+            {"CREATE INDEX Positionen_Index_Dokumente ON Positionen (Index_Dokumente, \"Index\")"}),
         makeTable(QStringLiteral("Kunden"),
                   {{"Index", "COUNTER"},
                    {"Kundennummer", "TEXT(50)"},
@@ -77,7 +80,8 @@ const QList<Table>& tables() {
                    {"Kunde", "TEXT(255)"},
                    {"Postleitzahl", "TEXT(255)"},
                    // ISO country code; empty: the firm's country
-                   {"Land", "TEXT(2)"}},
+                   {"Land", "TEXT(2)"},
+                   {"Version", "LONG"}},
                   {"CREATE INDEX Kunden_Kundennummer ON Kunden (Kundennummer)"}),
         makeTable(QStringLiteral("Baustellen"),
                   {{"Index", "COUNTER"},
@@ -181,38 +185,47 @@ qint64 insert(DbConnection& connection, const QString& tableName, const QVariant
         QStringLiteral("INSERT INTO \"%1\" (%2) VALUES (%3)")
             .arg(tableName, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
         bound);
+    if (counterColumn(*known).isEmpty()) {
+        return 0;
+    }
+    // A key given by the caller leaves the counter where it was; the next key
+    // of the counter must still be a free one.
+    const QString counter = counterColumn(*known);
+    if (values.contains(counter) && connection.dialect().isPostgres()) {
+        for (const QString& statement :
+             connection.dialect().setCounterStatements(tableName, counter, 0)) {
+            connection.exec(statement);
+        }
+        return values.value(counter).toLongLong();
+    }
     return connection.lastInsertId();
 }
 
-QString sqliteType(const QString& declaredType) {
-    // MEMO would get numeric affinity in SQLite and turn "12.50" into 12.5;
-    // long texts are declared TEXT.
-    if (declaredType == QLatin1String("MEMO")) {
-        return QStringLiteral("TEXT");
-    }
-    return declaredType;
-}
-
-QString createStatement(const Table& table) {
-    QStringList columns;
+QString counterColumn(const Table& table) {
     for (const Column& column : table.columns) {
         if (column.type == QLatin1String("COUNTER")) {
-            columns.append(
-                QStringLiteral("[%1] INTEGER PRIMARY KEY AUTOINCREMENT").arg(column.name));
-        } else {
-            columns.append(QStringLiteral("[%1] %2").arg(column.name, sqliteType(column.type)));
+            return column.name;
         }
     }
-    return QStringLiteral("CREATE TABLE [%1] (%2)")
+    return QString();
+}
+
+QString createStatement(const Table& table, const SqlDialect& dialect) {
+    QStringList columns;
+    for (const Column& column : table.columns) {
+        columns.append(dialect.columnDefinition(column.name, column.type));
+    }
+    return QStringLiteral("CREATE TABLE \"%1\" (%2)")
         .arg(table.name, columns.join(QStringLiteral(", ")));
 }
 
-QStringList statements() {
+QStringList statements(const SqlDialect& dialect) {
     QStringList list;
     for (const Table& t : tables()) {
-        list.append(createStatement(t));
+        list.append(createStatement(t, dialect));
         list.append(t.indexes);
     }
+    list.append(dialect.functionStatements());
     return list;
 }
 
@@ -232,10 +245,11 @@ bool createWhereNone(DbConnection& connection) {
         return false;
     }
     Transaction transaction(connection);
+    connection.lock(QStringLiteral("Schema"));
     if (holdsAnySchemaTable(connection)) {
         return false;
     }
-    for (const QString& statement : statements()) {
+    for (const QString& statement : statements(connection.dialect())) {
         connection.exec(statement);
     }
     transaction.commit();

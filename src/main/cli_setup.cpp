@@ -78,7 +78,7 @@ int runDbMigrate(CliContext& context) {
     try {
         DbConnection connection(path);
         if (connection.created()) {
-            for (const QString& statement : Schema::statements()) {
+            for (const QString& statement : Schema::statements(connection.dialect())) {
                 printLine(statement);
             }
         }

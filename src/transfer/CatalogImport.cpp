@@ -255,12 +255,7 @@ const QString& valueName(qsizetype i) {
 // A statement prepared once and run many times.
 class Statement {
   public:
-    Statement(DbConnection& connection, const QString& sql) : query_(connection.database()) {
-        query_.setForwardOnly(true);
-        if (!query_.prepare(sql)) {
-            throw DbError(DbConnection::errorText(query_.lastError()));
-        }
-    }
+    Statement(DbConnection& connection, const QString& sql) : query_(connection.prepared(sql)) {}
 
     void run(const QVariant* values, qsizetype count) {
         for (qsizetype i = 0; i < count; ++i) {

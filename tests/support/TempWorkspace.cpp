@@ -5,8 +5,29 @@
 #include <QFileInfo>
 #include <QProcess>
 
-TempWorkspace::TempWorkspace() : workspace_(dir_.path()) {
+TempWorkspace::TempWorkspace(DbEngine engine)
+    : workspace_(dir_.path()),
+      database_(std::make_unique<TestDatabase>(engine, workspace_.defaultDatabase())) {
     QDir().mkpath(workspace_.configFolder());
+}
+
+TempWorkspace::~TempWorkspace() = default;
+
+ConfigStore TempWorkspace::config() const {
+    ConfigStore store(workspace_);
+    if (database_->engine() == DbEngine::Postgres) {
+        store.setValue(ConfigKey::Datenbank, database_->location());
+    }
+    return store;
+}
+
+QString TempWorkspace::database() const {
+    return database_->location();
+}
+
+void TempWorkspace::writeKonfigWithDatabase() const {
+    writeFile(QStringLiteral("Konfigurationen/Konfig.txt"),
+              QStringLiteral("Datenbank=%1;\r\n").arg(database_->location()).toUtf8());
 }
 
 QString TempWorkspace::path(const QString& relative) const {

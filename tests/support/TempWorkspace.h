@@ -4,16 +4,20 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "app/ConfigStore.h"
 #include "app/Workspace.h"
 #include "support/QtPrinters.h"
+#include "support/TestDatabase.h"
 
 // A workspace in a temporary folder with Konfigurationen/ made, removed
-// again at the end of the test.
+// again at the end of the test. Its database is the default file, or, for
+// PostgreSQL, a new database on the tests' server.
 class TempWorkspace {
   public:
-    TempWorkspace();
+    explicit TempWorkspace(DbEngine engine = DbEngine::Sqlite);
+    ~TempWorkspace();
 
     const Workspace& workspace() const { return workspace_; }
     QString path(const QString& relative) const;
@@ -22,14 +26,20 @@ class TempWorkspace {
     void writeFile(const QString& relative, const QByteArray& bytes) const;
     QByteArray readFile(const QString& relative) const;
 
-    // A store of this workspace with defaults, Formulare names empty.
-    ConfigStore config() const { return ConfigStore(workspace_); }
-    // The default database file of the workspace.
-    QString database() const { return workspace_.defaultDatabase(); }
+    // A store of this workspace with defaults (the database set), Formulare
+    // names empty.
+    ConfigStore config() const;
+    // The database of the workspace: the default file, or the server's URI.
+    QString database() const;
+    DbEngine engine() const { return database_->engine(); }
+    // Writes Konfig.txt with the database entry, for the command line.
+    void writeKonfigWithDatabase() const;
+    TestDatabase& testDatabase() { return *database_; }
 
   private:
     QTemporaryDir dir_;
     Workspace workspace_;
+    std::unique_ptr<TestDatabase> database_;
 };
 
 // Runs kestrovan-cli with the arguments and gives back its exit code and
