@@ -15,7 +15,7 @@
 
 namespace {
 
-class CustomersTest : public ::testing::Test {
+class CustomersTest : public ::testing::TestWithParam<DbEngine> {
   protected:
     // A customer as stored by hand, with its address block.
     int addCustomer(const QString& number, const QString& name, const QString& kopf = QString(),
@@ -43,13 +43,13 @@ class CustomersTest : public ::testing::Test {
         return logic;
     }
 
-    TempWorkspace ws;
+    TempWorkspace ws{GetParam()};
     ScriptedPrompts prompts;
 };
 
 // The next number counts numbers as numbers: text order would give "9" from
 // 1 … 10 and hand out 10 twice.
-TEST_F(CustomersTest, NewCustomerGetsTheNextNumberAndItsOwnIndex) {
+TEST_P(CustomersTest, NewCustomerGetsTheNextNumberAndItsOwnIndex) {
     const struct {
         const char* name;
         QStringList numbers;
@@ -62,7 +62,7 @@ TEST_F(CustomersTest, NewCustomerGetsTheNextNumberAndItsOwnIndex) {
          "13"},
     };
     for (const auto& c : cases) {
-        TempWorkspace fresh;
+        TempWorkspace fresh(GetParam());
         for (const QString& number : c.numbers) {
             DbConnection connection(fresh.database());
             CustomerRegister(connection).insertCustomer(CustomerBlock{number}, QString());
@@ -89,7 +89,7 @@ TEST_F(CustomersTest, NewCustomerGetsTheNextNumberAndItsOwnIndex) {
 
 // A loaded customer: "Ja" overwrites it, "Nein" stores a copy with a new
 // Index and number, "Abbrechen" (also Enter and Escape) stores nothing.
-TEST_F(CustomersTest, StoringALoadedCustomerOverwritesOrCopies) {
+TEST_P(CustomersTest, StoringALoadedCustomerOverwritesOrCopies) {
     const int first = addCustomer(QStringLiteral("7"), QStringLiteral("Maria Steindl"),
                                   QStringLiteral("Frau;Maria Steindl;Weg 1;1010 Wien;;"));
     const struct {
@@ -137,10 +137,57 @@ TEST_F(CustomersTest, StoringALoadedCustomerOverwritesOrCopies) {
     EXPECT_TRUE(stored(logic.fields().index));
 }
 
+// Two workstations edit the same customer: the second to store is asked and
+// never overwrites unseen what the first stored.
+TEST_P(CustomersTest, StoredElsewhereMeanwhileIsNeverOverwrittenUnseen) {
+    const QString question = CustomerDialogLogic::changedElsewhereQuestion() +
+                             QStringLiteral(
+                                 " [Als neuen Kunden speichern|Trotzdem "
+                                 "überschreiben|Abbrechen]");
+    const struct {
+        int answer;
+        bool stores;
+        const char* storedAddress;  // of the first customer afterwards
+        int customers;
+    } cases[] = {{2, false, "Dort 2", 1}, {1, true, "Hier 1", 1}, {0, true, "Dort 2", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        {
+            DbConnection db(ws.database());
+            db.exec(QStringLiteral("DELETE FROM Kunden"));
+        }
+        const int first = addCustomer(QStringLiteral("7"), QStringLiteral("Maria Steindl"));
+        CustomerDialogLogic here = opened();
+        here.loadRow(0);
+        CustomerDialogLogic there = opened();
+        there.loadRow(0);
+        there.fields().adresse = QStringLiteral("Dort 2");
+        prompts.answerThreeWay(0);
+        ASSERT_TRUE(there.store());
+
+        here.fields().adresse = QStringLiteral("Hier 1");
+        prompts.clear();
+        prompts.answerThreeWay(0);  // overwrite
+        prompts.answerThreeWay(c.answer);
+        EXPECT_EQ(here.store(), c.stores);
+        EXPECT_EQ(prompts.shown().last(), question);
+        EXPECT_EQ(stored(first)->adresse, QString::fromLatin1(c.storedAddress));
+        DbConnection db(ws.database());
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM Kunden")).toInt(), c.customers);
+    }
+    // Stored last here, the customer is current: storing again asks only the usual question.
+    CustomerDialogLogic again = opened();
+    again.loadRow(0);
+    prompts.clear();
+    prompts.answerThreeWay(0);
+    EXPECT_TRUE(again.store());
+    EXPECT_EQ(prompts.shown().size(), 1);
+}
+
 // The customer's country goes with the record: stored, overwritten, read for
 // the e-invoice, and kept when the document's own customer is edited (the
 // document does not hold it).
-TEST_F(CustomersTest, CountryOfTheCustomer) {
+TEST_P(CustomersTest, CountryOfTheCustomer) {
     const int first = addCustomer(QStringLiteral("7"), QStringLiteral("Hans Weber"));
     CustomerDialogLogic logic = opened();
     logic.loadRow(0);
@@ -163,7 +210,7 @@ TEST_F(CustomersTest, CountryOfTheCustomer) {
 // A row's address block is split into the lines; the first four decide the
 // manual head. Without it, the lines are the record's fields, so storing
 // replaces a differing fifth line by the UID.
-TEST_F(CustomersTest, ManualHeadFromTheLoadedRow) {
+TEST_P(CustomersTest, ManualHeadFromTheLoadedRow) {
     const struct {
         const char* name;
         QString kopf;
@@ -180,7 +227,7 @@ TEST_F(CustomersTest, ManualHeadFromTheLoadedRow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempWorkspace fresh;
+        TempWorkspace fresh(GetParam());
         {
             DbConnection connection(fresh.database());
             CustomerRegister(connection)
@@ -209,7 +256,7 @@ TEST_F(CustomersTest, ManualHeadFromTheLoadedRow) {
     EXPECT_EQ(logic.fields().lines, (HeadLines::Lines{"", "Neu", "", "", ""}));
 }
 
-TEST_F(CustomersTest, SearchByPartOfTheName) {
+TEST_P(CustomersTest, SearchByPartOfTheName) {
     addCustomer("1", "Maria Steindl");
     addCustomer("2", "Weinhof Müller OG");
     addCustomer("3", "Bau \"Nord\" O'Brien");
@@ -233,7 +280,7 @@ TEST_F(CustomersTest, SearchByPartOfTheName) {
     }
 }
 
-TEST_F(CustomersTest, SitesOfACustomerAndTheirCodes) {
+TEST_P(CustomersTest, SitesOfACustomerAndTheirCodes) {
     for (int i = 1; i <= 3; ++i) {
         addCustomer(QString::number(i), QStringLiteral("Kunde %1").arg(i));
     }
@@ -274,7 +321,7 @@ TEST_F(CustomersTest, SitesOfACustomerAndTheirCodes) {
     EXPECT_TRUE(prompts.messages().isEmpty()) << prompts.messages().join('\n').toStdString();
 }
 
-TEST_F(CustomersTest, DefaultCustomerOfANewDocument) {
+TEST_P(CustomersTest, DefaultCustomerOfANewDocument) {
     const int index = addCustomer(QStringLiteral("57"), QStringLiteral("Weinhof Gruber OG"),
                                   QStringLiteral("Firma;Weinhof Gruber OG;Kellergasse 21;;;"),
                                   QStringLiteral("ATU6"));
@@ -320,7 +367,7 @@ class ExchangeDialogs : public DocumentDialogs {
     bool editSite(SiteFields& fields) override { return site(fields); }
 };
 
-TEST_F(CustomersTest, DocumentHandsItsCustomerToTheDialogAndTakesItBack) {
+TEST_P(CustomersTest, DocumentHandsItsCustomerToTheDialogAndTakesItBack) {
     ConfigStore config = ws.config();
     ExchangeDialogs dialogs;
     CQuabexDoc doc;
@@ -389,5 +436,7 @@ TEST_F(CustomersTest, DocumentHandsItsCustomerToTheDialogAndTakesItBack) {
     EXPECT_EQ(doc.header.indexKunde, 5);
     EXPECT_TRUE(doc.modified);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, CustomersTest, kBothEngines, engineName);
 
 }  // namespace

@@ -30,7 +30,7 @@ const QString kExists = QStringLiteral(
     "anlegen|Überschreiben|Abbrechen]");
 const QString kXml = QStringLiteral("XML-Datei speichern?");
 
-class DocumentStoreTest : public ::testing::Test {
+class DocumentStoreTest : public ::testing::TestWithParam<DbEngine> {
   protected:
     DocumentStoreTest() : config(ws.config()) {
         Clock::setFixed(QDateTime(QDate(2010, 3, 15), QTime(9, 0)));
@@ -76,12 +76,12 @@ class DocumentStoreTest : public ::testing::Test {
         return c.scalar(sql).toInt();
     }
 
-    TempWorkspace ws;
+    TempWorkspace ws{GetParam()};
     ConfigStore config;
     ScriptedPrompts prompts;
 };
 
-TEST_F(DocumentStoreTest, SavedDocumentReloadsWithItsRowsAndStructure) {
+TEST_P(DocumentStoreTest, SavedDocumentReloadsWithItsRowsAndStructure) {
     Row grouped = position({.anzahl = "2.500",
                             .lohn = "10.00",
                             .sonstiges = "5.00",
@@ -132,7 +132,7 @@ TEST_F(DocumentStoreTest, SavedDocumentReloadsWithItsRowsAndStructure) {
         1);
 }
 
-TEST_F(DocumentStoreTest, QuestionsBeforeSavingInTheirOrder) {
+TEST_P(DocumentStoreTest, QuestionsBeforeSavingInTheirOrder) {
     CQuabexDoc doc = invoice({total("10.00")});
     doc.header.fortlaufendeNummer.clear();
     doc.header.ausfuehrungszeitraum.clear();
@@ -163,7 +163,7 @@ TEST_F(DocumentStoreTest, QuestionsBeforeSavingInTheirOrder) {
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Dokumente")), 1);
 }
 
-TEST_F(DocumentStoreTest, InsertOverwriteAndCancel) {
+TEST_P(DocumentStoreTest, InsertOverwriteAndCancel) {
     CQuabexDoc doc = invoice({total("10.00"), finalSum()});
     save(doc);
     const int first = doc.header.index;
@@ -194,7 +194,64 @@ TEST_F(DocumentStoreTest, InsertOverwriteAndCancel) {
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Dokumente")), 2);
 }
 
-TEST_F(DocumentStoreTest, OverwritingADocumentDeletedMeanwhileStoresItAnew) {
+// Two workstations load the same document; the second to save is asked and
+// never overwrites unseen what the first saved.
+TEST_P(DocumentStoreTest, SavedElsewhereMeanwhileIsNeverOverwrittenUnseen) {
+    const QString kElsewhere = QStringLiteral(
+        "Das Dokument wurde inzwischen an einem anderen Arbeitsplatz geändert. [Als neues "
+        "Dokument speichern|Trotzdem überschreiben|Abbrechen]");
+    CQuabexDoc doc = invoice({total("10.00"), finalSum()});
+    save(doc);
+    const int index = doc.header.index;
+    EXPECT_EQ(doc.header.version, 1);
+
+    const struct {
+        int answer;
+        DocumentController::SaveResult result;
+        const char* storedTotal;  // the first row of the stored document afterwards
+        int documents;
+    } cases[] = {
+        {2, DocumentController::SaveResult::Cancelled, "20.00", 1},  // Abbrechen
+        {1, DocumentController::SaveResult::Saved, "30.00", 1},      // Trotzdem überschreiben
+        {0, DocumentController::SaveResult::Saved, "20.00", 2},      // als neues Dokument
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        {
+            DbConnection db(config.databasePath());
+            db.exec(QStringLiteral("DELETE FROM Dokumente WHERE \"Index\" <> ?"), {index});
+        }
+        CQuabexDoc here = load(index);
+        CQuabexDoc there = load(index);
+        there.rows = {total("20.00"), finalSum()};
+        prompts.answerThreeWay(1);
+        ASSERT_EQ(save(there), DocumentController::SaveResult::Saved);
+        EXPECT_EQ(there.header.version, here.header.version + 1);
+
+        here.rows = {total("30.00"), finalSum()};
+        here.modified = true;
+        prompts.clear();
+        prompts.answerThreeWay(1);  // overwrite the document loaded here
+        prompts.answerThreeWay(c.answer);
+        EXPECT_EQ(save(here), c.result);
+        EXPECT_EQ(prompts.shown(), (QStringList{kExists, kElsewhere}));
+        EXPECT_EQ(load(index).cell(0, Col::Gesamt), QString::fromLatin1(c.storedTotal));
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Dokumente")), c.documents);
+        EXPECT_EQ(here.modified, c.result == DocumentController::SaveResult::Cancelled);
+        if (c.answer == 0) {
+            EXPECT_NE(here.header.index, index);
+            EXPECT_EQ(load(here.header.index).cell(0, Col::Gesamt), QStringLiteral("30.00"));
+        }
+    }
+    // The document saved last here is current: saving it again asks nothing more.
+    CQuabexDoc current = load(index);
+    prompts.clear();
+    prompts.answerThreeWay(1);
+    EXPECT_EQ(save(current), DocumentController::SaveResult::Saved);
+    EXPECT_EQ(prompts.shown(), QStringList{kExists});
+}
+
+TEST_P(DocumentStoreTest, OverwritingADocumentDeletedMeanwhileStoresItAnew) {
     CQuabexDoc doc = invoice({total("10.00"), finalSum()});
     save(doc);
     {
@@ -209,7 +266,7 @@ TEST_F(DocumentStoreTest, OverwritingADocumentDeletedMeanwhileStoresItAnew) {
     EXPECT_EQ(load(doc.header.index).formatierungen(), QStringLiteral("PS"));
 }
 
-TEST_F(DocumentStoreTest, RunningNumbersPerTypeAndYear) {
+TEST_P(DocumentStoreTest, RunningNumbersPerTypeAndYear) {
     {
         DbConnection c(config.databasePath());
         for (const auto& [type, number, date] :
@@ -237,7 +294,7 @@ TEST_F(DocumentStoreTest, RunningNumbersPerTypeAndYear) {
 
 // Large stored numbers are counted in 64 bits; a next number longer than the
 // column is not proposed.
-TEST_F(DocumentStoreTest, LargeRunningNumbersNeverWrap) {
+TEST_P(DocumentStoreTest, LargeRunningNumbersNeverWrap) {
     const struct {
         int year;
         const char* stored;
@@ -283,7 +340,7 @@ TEST_F(DocumentStoreTest, LargeRunningNumbersNeverWrap) {
 }
 
 // Overwriting decides by the stored document itself, not by its rows.
-TEST_F(DocumentStoreTest, OverwritingADocumentStoredWithoutRowsKeepsOneDocument) {
+TEST_P(DocumentStoreTest, OverwritingADocumentStoredWithoutRowsKeepsOneDocument) {
     CQuabexDoc doc = invoice({});
     prompts.answerYesNo(true);  // no final sum, as intended
     save(doc);
@@ -298,7 +355,7 @@ TEST_F(DocumentStoreTest, OverwritingADocumentStoredWithoutRowsKeepsOneDocument)
     EXPECT_EQ(load(1).formatierungen(), QStringLiteral("PS"));
 }
 
-TEST_F(DocumentStoreTest, RowsLeftUnderAFreeKeyDoNotJoinANewDocument) {
+TEST_P(DocumentStoreTest, RowsLeftUnderAFreeKeyDoNotJoinANewDocument) {
     {
         DbConnection c(config.databasePath());
         c.exec(
@@ -313,7 +370,7 @@ TEST_F(DocumentStoreTest, RowsLeftUnderAFreeKeyDoNotJoinANewDocument) {
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Positionen")), 1);
 }
 
-TEST_F(DocumentStoreTest, HandTypedSiteIsStoredOnce) {
+TEST_P(DocumentStoreTest, HandTypedSiteIsStoredOnce) {
     CQuabexDoc doc = invoice({total("1.00"), finalSum()});
     doc.header.kunde = QStringLiteral("Huber");
     doc.header.indexKunde = 3;
@@ -331,7 +388,11 @@ TEST_F(DocumentStoreTest, HandTypedSiteIsStoredOnce) {
               30000 + doc.header.indexBaustelle);
 }
 
-TEST_F(DocumentStoreTest, FailureDuringSaveKeepsTheStoredDocument) {
+// What only a database file can show: triggers of SQLite, its file lock,
+// numbers another program wrote beyond any document.
+class DocumentStoreFileTest : public DocumentStoreTest {};
+
+TEST_P(DocumentStoreFileTest, FailureDuringSaveKeepsTheStoredDocument) {
     CQuabexDoc doc = invoice({total("10.00"), total("20.00"), finalSum()});
     save(doc);
     {
@@ -366,7 +427,7 @@ TEST_F(DocumentStoreTest, FailureDuringSaveKeepsTheStoredDocument) {
 }
 
 // Another program holding the write lock beyond the busy timeout.
-TEST_F(DocumentStoreTest, ALockedDatabaseIsReportedInGerman) {
+TEST_P(DocumentStoreFileTest, ALockedDatabaseIsReportedInGerman) {
     CQuabexDoc doc = invoice({total("10.00"), finalSum()});
     save(doc);
     DbConnection other(config.databasePath());
@@ -387,7 +448,7 @@ TEST_F(DocumentStoreTest, ALockedDatabaseIsReportedInGerman) {
 // Saving gives the document its index and number outside the history;
 // undo and redo after it keep them, so the next save overwrites the stored
 // document instead of storing it twice.
-TEST_F(DocumentStoreTest, UndoAndRedoAfterSavingKeepTheStoredDocument) {
+TEST_P(DocumentStoreTest, UndoAndRedoAfterSavingKeepTheStoredDocument) {
     ConfigFiles::applyKonfigLines(config, {QStringLiteral("FortlaufendeNummerVorschlagen=1;")});
     DocumentController controller(config, prompts);
     CQuabexDoc& doc = controller.document();
@@ -416,7 +477,7 @@ TEST_F(DocumentStoreTest, UndoAndRedoAfterSavingKeepTheStoredDocument) {
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Dokumente")), 1);
 }
 
-TEST_F(DocumentStoreTest, MissingDocumentLoadsEmpty) {
+TEST_P(DocumentStoreTest, MissingDocumentLoadsEmpty) {
     DocumentController controller(config, prompts);
     controller.document() = invoice({total("1.00")});
     controller.load(4711);
@@ -426,7 +487,7 @@ TEST_F(DocumentStoreTest, MissingDocumentLoadsEmpty) {
 }
 
 // What was written is confirmed in the status bar, with the file's path.
-TEST_F(DocumentStoreTest, SaveXmlAndPdfAreConfirmed) {
+TEST_P(DocumentStoreTest, SaveXmlAndPdfAreConfirmed) {
     CQuabexDoc doc = invoice({total("10.00"), finalSum()});
     save(doc);
     EXPECT_EQ(prompts.notices(), QStringList{QStringLiteral("Rechnung 42 gespeichert")});
@@ -463,7 +524,7 @@ TEST_F(DocumentStoreTest, SaveXmlAndPdfAreConfirmed) {
 
 // A stored number no document can hold (from another program, or damaged)
 // loads as 0.00, and one message names its rows.
-TEST_F(DocumentStoreTest, StoredNumbersNoDocumentCanHoldLoadAsZero) {
+TEST_P(DocumentStoreFileTest, StoredNumbersNoDocumentCanHoldLoadAsZero) {
     CQuabexDoc doc = invoice(
         {position(
              {.lohn = "10.00", .sonstiges = "5.00", .einheitspreis = "15.00", .gesamt = "15.00"}),
@@ -485,7 +546,7 @@ TEST_F(DocumentStoreTest, StoredNumbersNoDocumentCanHoldLoadAsZero) {
                                          "Sie die Zeilen, bevor Sie speichern.")});
 }
 
-TEST_F(DocumentStoreTest, ClientNumbersStoredFromSpezialinfo1) {
+TEST_P(DocumentStoreTest, ClientNumbersStoredFromSpezialinfo1) {
     const struct {
         const char* text;
         int kd;
@@ -507,5 +568,9 @@ TEST_F(DocumentStoreTest, ClientNumbersStoredFromSpezialinfo1) {
         EXPECT_EQ(q.value(1).toInt(), c.gt) << c.text;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, DocumentStoreTest, kBothEngines, engineName);
+INSTANTIATE_TEST_SUITE_P(File, DocumentStoreFileTest, ::testing::Values(DbEngine::Sqlite),
+                         engineName);
 
 }  // namespace

@@ -7,6 +7,10 @@ CustomerDialogLogic::CustomerDialogLogic(const CustomerFields& fields, const QSt
                                          UserPrompts& prompts)
     : fields_(fields), databasePath_(databasePath), prompts_(prompts) {}
 
+QString CustomerDialogLogic::changedElsewhereQuestion() {
+    return QStringLiteral("Der Kunde wurde inzwischen an einem anderen Arbeitsplatz geändert.");
+}
+
 QString CustomerDialogLogic::overwriteQuestion() {
     return QStringLiteral(
         "Soll der Datensatz überschrieben werden? \nUm einen neuen Datensatz anzulegen drücken "
@@ -48,6 +52,7 @@ void CustomerDialogLogic::loadRow(int row) {
     fields_.kundennummer = r.kundennummer;
     fields_.uid = r.uid;
     fields_.land = r.land;
+    fields_.version = r.version;
     fields_.lines = HeadLines::split(r.kopf);
     fields_.manualHead = fields_.linesDiffer(4);
     fields_.applyManualHead();
@@ -64,9 +69,10 @@ void CustomerDialogLogic::accept() {
 
 CustomerRecord CustomerDialogLogic::record() const {
     const CustomerFields& f = fields_;
-    return CustomerRecord{f.index, f.kundennummer, f.anrede,
-                          f.kunde, f.adresse,      f.postleitzahl,
-                          f.uid,   f.kopf(),       f.land.trimmed().toUpper()};
+    return CustomerRecord{f.index,  f.kundennummer, f.anrede,
+                          f.kunde,  f.adresse,      f.postleitzahl,
+                          f.uid,    f.kopf(),       f.land.trimmed().toUpper(),
+                          f.version};
 }
 
 bool CustomerDialogLogic::store() {
@@ -85,12 +91,32 @@ bool CustomerDialogLogic::store() {
     }
     CustomerRecord stored = record();
     bool appended = !overwrite;
+    bool cancelled = false;
     try {
         withLeadIn(QStringLiteral("Der Kunde konnte nicht gespeichert werden."), [&] {
             DbConnection c(databasePath_);
             CustomerRegister customers(c);
+            if (!overwrite) {
+                customers.insertNew(stored);
+                return;
+            }
+            CustomerRegister::Update update = customers.update(stored);
+            if (update == CustomerRegister::Update::ChangedElsewhere) {
+                // Never overwritten unseen: Enter and Escape answer Abbrechen.
+                const int answer = prompts_.askThreeWay(
+                    changedElsewhereQuestion(), QStringLiteral("Als neuen Kunden speichern"),
+                    QStringLiteral("Trotzdem überschreiben"), QStringLiteral("Abbrechen"));
+                if (answer == 2) {
+                    cancelled = true;
+                    return;
+                }
+                if (answer == 1) {
+                    stored.version = -1;
+                    update = customers.update(stored);
+                }
+            }
             // A customer deleted meanwhile is stored anew rather than lost.
-            if (!overwrite || !customers.update(stored)) {
+            if (update != CustomerRegister::Update::Done) {
                 customers.insertNew(stored);
                 appended = true;
             }
@@ -99,7 +125,11 @@ bool CustomerDialogLogic::store() {
         prompts_.message(error.text());
         return false;
     }
+    if (cancelled) {
+        return false;
+    }
     fields_.index = stored.index;
+    fields_.version = stored.version;
     fields_.kundennummer = stored.kundennummer;
     showInList(stored, appended);
     return true;

@@ -44,6 +44,8 @@ class CustomerDialogLogic {
 
     // The question before a customer is overwritten.
     static QString overwriteQuestion();
+    // Asked when another workstation saved the customer after it was read.
+    static QString changedElsewhereQuestion();
 
   private:
     CustomerRecord record() const;

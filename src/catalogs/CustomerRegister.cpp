@@ -8,12 +8,14 @@
 namespace {
 
 const QString kCustomerColumns = QStringLiteral(
-    "\"Index\", Kundennummer, Anrede, Kunde, Adresse, Postleitzahl, UID, Kopf, Land");
+    "\"Index\", Kundennummer, Anrede, Kunde, Adresse, Postleitzahl, UID, Kopf, Land, "
+    "coalesce(\"Version\", 0)");
 
 CustomerRecord customerRecord(const QSqlQuery& q) {
     return CustomerRecord{q.value(0).toInt(),    q.value(1).toString(), q.value(2).toString(),
                           q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
-                          q.value(6).toString(), q.value(7).toString(), q.value(8).toString()};
+                          q.value(6).toString(), q.value(7).toString(), q.value(8).toString(),
+                          q.value(9).toInt()};
 }
 
 // A customer number that counts: a whole number, blanks around it ignored.
@@ -88,7 +90,7 @@ int CustomerRegister::insertCustomer(const CustomerBlock& c, const QString& kopf
                                      const QString& land) {
     connection_.exec(
         QStringLiteral("INSERT INTO Kunden (UID, Kopf, Kundennummer, Adresse, Anrede, Kunde, "
-                       "Postleitzahl, Land) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+                       "Postleitzahl, Land, \"Version\") VALUES (?, ?, ?, ?, ?, ?, ?, ?, 1)"),
         {c.uid, kopf, c.kundennummer, c.adresse, c.anrede, c.kunde, c.postleitzahl, land});
     return static_cast<int>(connection_.lastInsertId());
 }
@@ -97,21 +99,46 @@ void CustomerRegister::insertNew(CustomerRecord& r) {
     // The number and the row in one transaction, so two programs storing at
     // once never hand out the same number.
     Transaction transaction(connection_);
+    connection_.lock(QStringLiteral("Kunden"));
     r.kundennummer = nextKundennummer();
     r.index = insertCustomer(
         CustomerBlock{r.kundennummer, r.anrede, r.kunde, r.adresse, r.postleitzahl, r.uid}, r.kopf,
         r.land);
     transaction.commit();
+    r.version = 1;
 }
 
-bool CustomerRegister::update(const CustomerRecord& r) {
-    return connection_
-               .exec(QStringLiteral("UPDATE Kunden SET UID = ?, Kopf = ?, Adresse = ?, Anrede = ?, "
-                                    "Kunde = ?, Postleitzahl = ?, Kundennummer = ?, Land = ? "
-                                    "WHERE \"Index\" = ?"),
-                     {r.uid, r.kopf, r.adresse, r.anrede, r.kunde, r.postleitzahl, r.kundennummer,
-                      r.land, r.index})
-               .numRowsAffected() > 0;
+CustomerRegister::Update CustomerRegister::update(CustomerRecord& r) {
+    Transaction transaction(connection_);
+    QVariantList values = {r.uid,          r.kopf,         r.adresse, r.anrede, r.kunde,
+                           r.postleitzahl, r.kundennummer, r.land,    r.index};
+    QString condition = QStringLiteral("\"Index\" = ?");
+    if (r.version >= 0) {
+        condition += QStringLiteral(" AND coalesce(\"Version\", 0) = ?");
+        values.append(r.version);
+    }
+    const int updated =
+        connection_
+            .exec(QStringLiteral("UPDATE Kunden SET UID = ?, Kopf = ?, Adresse = ?, Anrede = ?, "
+                                 "Kunde = ?, Postleitzahl = ?, Kundennummer = ?, Land = ?, "
+                                 "\"Version\" = coalesce(\"Version\", 0) + 1 WHERE %1")
+                      .arg(condition),
+                  values)
+            .numRowsAffected();
+    if (updated == 0) {
+        const bool there =
+            connection_
+                .scalar(QStringLiteral("SELECT count(*) FROM Kunden WHERE \"Index\" = ?"),
+                        {r.index})
+                .toInt() > 0;
+        return there ? Update::ChangedElsewhere : Update::Gone;
+    }
+    r.version =
+        connection_
+            .scalar(QStringLiteral("SELECT \"Version\" FROM Kunden WHERE \"Index\" = ?"), {r.index})
+            .toInt();
+    transaction.commit();
+    return Update::Done;
 }
 
 QList<SiteRecord> CustomerRegister::sites(int indexKunde) {

@@ -19,6 +19,9 @@ struct CustomerRecord {
     QString uid;
     QString kopf;
     QString land;  // ISO country code; empty: the firm's country
+    // The save counter when the record was read; -1: not read from the
+    // register (overwriting then checks nothing).
+    int version = -1;
 
     bool operator==(const CustomerRecord&) const = default;
 };
@@ -67,9 +70,12 @@ class CustomerRegister {
     // Stores the record as a new customer with the next number; the record
     // then holds the Index and number it was stored with.
     void insertNew(CustomerRecord& record);
-    // Rewrites the customer with the record's Index. False when there is no
-    // such customer (any more).
-    bool update(const CustomerRecord& record);
+    // Rewrites the customer with the record's Index and counts its save
+    // counter up (the record then holds the new one). Gone when there is no
+    // such customer (any more); ChangedElsewhere, writing nothing, when it
+    // was saved after the record's version was read.
+    enum class Update { Done, Gone, ChangedElsewhere };
+    Update update(CustomerRecord& record);
 
     // The sites of a customer, in ascending Index order.
     QList<SiteRecord> sites(int indexKunde);

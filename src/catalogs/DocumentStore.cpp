@@ -147,7 +147,7 @@ void insertRows(DbConnection& c, const CQuabexDoc& doc, int index) {
 namespace {
 
 WriteOutcome writeDocument(const QString& databasePath, CQuabexDoc& doc, bool overwrite,
-                           bool proposeNumber) {
+                           bool proposeNumber, bool force) {
     DocumentHeader& h = doc.header;
     const KdGt kdGt = h.ww ? ClientReference::storedFromSpezialinfo1(h.spezialinfo[0]) : KdGt{};
     if (h.ww) {
@@ -157,6 +157,7 @@ WriteOutcome writeDocument(const QString& databasePath, CQuabexDoc& doc, bool ov
     WriteOutcome outcome;
     DbConnection c(databasePath);
     Transaction transaction(c);
+    c.lock(QStringLiteral("Dokumente"));
     DocumentHeader stored = h;
     storeSite(c, stored);
     if (!overwrite && stored.fortlaufendeNummer.isEmpty() && proposeNumber) {
@@ -176,14 +177,28 @@ WriteOutcome writeDocument(const QString& databasePath, CQuabexDoc& doc, bool ov
         for (const QString& column : kHeaderColumns) {
             assignments.append(column + QStringLiteral(" = ?"));
         }
+        assignments.append(QStringLiteral("\"Version\" = coalesce(\"Version\", 0) + 1"));
         QVariantList updateValues = values;
         updateValues.append(h.index);
+        QString condition = QStringLiteral("\"Index\" = ?");
+        if (!force) {
+            condition += QStringLiteral(" AND coalesce(\"Version\", 0) = ?");
+            updateValues.append(h.version);
+        }
         // The count of the update itself: read before any other statement
         // of the connection changes it.
-        const int updated = c.exec(QStringLiteral("UPDATE Dokumente SET %1 WHERE \"Index\" = ?")
-                                       .arg(assignments.join(QStringLiteral(", "))),
+        const int updated = c.exec(QStringLiteral("UPDATE Dokumente SET %1 WHERE %2")
+                                       .arg(assignments.join(QStringLiteral(", ")), condition),
                                    updateValues)
                                 .numRowsAffected();
+        if (updated == 0 &&
+            c.scalar(QStringLiteral("SELECT count(*) FROM Dokumente WHERE \"Index\" = ?"),
+                     {h.index})
+                    .toInt() > 0) {
+            // Saved at another workstation since it was loaded here.
+            outcome.changedElsewhere = true;
+            return outcome;
+        }
         c.exec(QStringLiteral("DELETE FROM Positionen WHERE Index_Dokumente = ?"), {h.index});
         // Deleted in the meantime (the load dialog can delete an open
         // document): stored anew rather than written under a lost key.
@@ -196,6 +211,8 @@ WriteOutcome writeDocument(const QString& databasePath, CQuabexDoc& doc, bool ov
         QStringList columns = kHeaderColumns;
         columns.insert(1, QStringLiteral("Ueberschrift"));
         values.insert(1, stored.ueberschrift);
+        columns.append(QStringLiteral("\"Version\""));
+        values.append(1);
         const QString marks =
             QStringLiteral("?, ").repeated(columns.size() - 1) + QStringLiteral("?");
         c.exec(QStringLiteral("INSERT INTO Dokumente (%1) VALUES (%2)")
@@ -207,7 +224,12 @@ WriteOutcome writeDocument(const QString& databasePath, CQuabexDoc& doc, bool ov
         c.exec(QStringLiteral("DELETE FROM Positionen WHERE Index_Dokumente = ?"), {stored.index});
     }
     insertRows(c, toStore, stored.index);
+    const int version =
+        c.scalar(QStringLiteral("SELECT \"Version\" FROM Dokumente WHERE \"Index\" = ?"),
+                 {stored.index})
+            .toInt();
     transaction.commit();
+    h.version = version;
     // Only what reached the database shows in the form.
     h.index = stored.index;
     h.indexBaustelle = stored.indexBaustelle;
@@ -217,14 +239,14 @@ WriteOutcome writeDocument(const QString& databasePath, CQuabexDoc& doc, bool ov
 
 }  // namespace
 
-WriteOutcome write(const QString& databasePath, CQuabexDoc& doc, bool overwrite,
-                   bool proposeNumber) {
+WriteOutcome write(const QString& databasePath, CQuabexDoc& doc, bool overwrite, bool proposeNumber,
+                   bool force) {
     const QString leadIn =
         overwrite && doc.header.index > 0
             ? QStringLiteral("Dokument %1 konnte nicht gespeichert werden.").arg(doc.header.index)
             : QStringLiteral("Das Dokument konnte nicht gespeichert werden.");
-    return withLeadIn(leadIn,
-                      [&] { return writeDocument(databasePath, doc, overwrite, proposeNumber); });
+    return withLeadIn(
+        leadIn, [&] { return writeDocument(databasePath, doc, overwrite, proposeNumber, force); });
 }
 
 namespace {
@@ -345,6 +367,7 @@ bool readDocument(const QString& databasePath, int index, CQuabexDoc& doc,
     DocumentHeader& h = doc.header;
     h.ww = r.value(QStringLiteral("WW")).toInt() != 0;
     h.index = r.value(QStringLiteral("Index")).toInt();
+    h.version = r.value(QStringLiteral("Version")).toInt();
     h.indexKunde = r.value(QStringLiteral("Index_Kunde")).toInt();
     h.kunde = r.value(QStringLiteral("Kunde")).toString();
     h.baustelle = r.value(QStringLiteral("Baustelle")).toString();

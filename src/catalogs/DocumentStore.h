@@ -21,6 +21,9 @@ struct WriteOutcome {
     // A running number was to be proposed, but the next one would not fit
     // the column: the document was stored without one.
     bool numberTooLong = false;
+    // Another workstation saved the document after it was loaded here:
+    // nothing was written.
+    bool changedElsewhere = false;
 };
 
 // Writes the header and the rows that are stored (positions, texts, price
@@ -28,9 +31,13 @@ struct WriteOutcome {
 // it was. With overwrite, the document header.index is replaced. With
 // proposeNumber, a new document without running number gets the next one of
 // its type and year. A site typed by hand is stored as a site of the customer.
-// Afterwards the header holds the Index, site and number that were stored.
-WriteOutcome write(const QString& databasePath, CQuabexDoc& doc, bool overwrite,
-                   bool proposeNumber);
+// Afterwards the header holds the Index, site, number and save counter that
+// were stored. Overwriting a document that another workstation saved after
+// header.version writes nothing and says changedElsewhere, unless force.
+// Saves of all workstations run one after the other, so two never get the
+// same running number.
+WriteOutcome write(const QString& databasePath, CQuabexDoc& doc, bool overwrite, bool proposeNumber,
+                   bool force = false);
 
 // Reads the stored document with this Index: header, customer block and
 // rows, the structural rows at the places their letters give. The rows and

@@ -97,6 +97,9 @@ struct CustomerBlock {
 // The header fields of a document, named after the columns of Dokumente.
 struct DocumentHeader {
     int index = 0;  // 0 = never stored
+    // The save counter of the stored document when it was loaded or saved;
+    // overwriting checks that no other workstation saved in between.
+    int version = 0;
     bool rechnung = true;
     bool anbot = false;
     QString ueberschrift = QStringLiteral("Rechnung");

@@ -20,6 +20,9 @@ struct CustomerFields {
     bool manualHead = false;
     // The customer's country code; empty: the firm's country.
     QString land;
+    // The save counter of the customer as read from the register; -1: not
+    // read there.
+    int version = -1;
 
     // Anrede, Kunde, Adresse, Postleitzahl, UID: the lines without a manual head.
     HeadLines::Lines recordLines() const;

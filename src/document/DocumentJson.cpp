@@ -277,6 +277,7 @@ void readInto(const QJsonObject& root, CQuabexDoc& doc, const ConfigStore& confi
     for (const IntField& f : kIntFields) {
         readInt(header, f.key, h.*f.member);
     }
+    readInt(header, "Version", h.version);
     for (const BoolField& f : kBoolFields) {
         readBool(header, f.key, h.*f.member);
     }
@@ -345,6 +346,10 @@ QByteArray write(const CQuabexDoc& doc) {
     }
     for (const IntField& f : kIntFields) {
         header.insert(QLatin1String(f.key), h.*f.member);
+    }
+    // Only a stored document has a save counter.
+    if (h.version != 0) {
+        header.insert(QStringLiteral("Version"), h.version);
     }
     for (const BoolField& f : kBoolFields) {
         header.insert(QLatin1String(f.key), h.*f.member);

@@ -267,7 +267,13 @@ class SavePrompts : public UserPrompts {
         return false;
     }
     Answer askYesNoCancel(const QString&) override { return Answer::Cancel; }
-    int askThreeWay(const QString&, const QString&, const QString&, const QString&) override {
+    int askThreeWay(const QString& text, const QString&, const QString&,
+                    const QString& third) override {
+        // What another workstation saved is never overwritten from here.
+        if (text == DocumentController::changedElsewhereQuestion()) {
+            printError(text + QStringLiteral(" -> ") + third);
+            return 2;
+        }
         return asNew_ ? 0 : 1;
     }
 

@@ -19,6 +19,10 @@ QString DocumentController::noFinalSumQuestion() {
     return QStringLiteral("Es wurde keine Endsumme gebildet. Ist das beabsichtigt?");
 }
 
+QString DocumentController::changedElsewhereQuestion() {
+    return QStringLiteral("Das Dokument wurde inzwischen an einem anderen Arbeitsplatz geändert.");
+}
+
 QString DocumentController::xmlQuestion() {
     return QStringLiteral("XML-Datei speichern?");
 }
@@ -126,9 +130,25 @@ DocumentController::SaveResult DocumentController::save() {
         }
         overwrite = answer == 1;
     }
+    DocumentStore::WriteOutcome outcome;
     if (result == SaveResult::Saved) {
-        const DocumentStore::WriteOutcome outcome = DocumentStore::write(
-            config_.databasePath(), doc_, overwrite, config_.fortlaufendeNummerVorschlagen());
+        outcome = DocumentStore::write(config_.databasePath(), doc_, overwrite,
+                                       config_.fortlaufendeNummerVorschlagen());
+        if (outcome.changedElsewhere) {
+            // Never overwritten unseen: Enter and Escape answer Abbrechen.
+            const int answer = prompts_.askThreeWay(
+                changedElsewhereQuestion(), QStringLiteral("Als neues Dokument speichern"),
+                QStringLiteral("Trotzdem überschreiben"), QStringLiteral("Abbrechen"));
+            if (answer == 2) {
+                result = SaveResult::Cancelled;
+            } else {
+                outcome =
+                    DocumentStore::write(config_.databasePath(), doc_, answer == 1,
+                                         config_.fortlaufendeNummerVorschlagen(), answer == 1);
+            }
+        }
+    }
+    if (result == SaveResult::Saved) {
         editor_.markSaved();
         prompts_.notice(QStringLiteral("%1 gespeichert").arg(doc_.title().trimmed()));
         if (outcome.storedAnew) {

@@ -23,6 +23,9 @@ class DocumentController {
     // The questions of a save that a caller without a user answers itself.
     static QString noFinalSumQuestion();
     static QString xmlQuestion();
+    // Asked when another workstation saved the document after it was
+    // loaded here.
+    static QString changedElsewhereQuestion();
 
     enum class SaveResult {
         Saved,      // written to the database
