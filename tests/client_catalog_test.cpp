@@ -8,7 +8,7 @@
 
 namespace {
 
-class ClientCatalogTest : public ::testing::Test {
+class ClientCatalogTest : public ::testing::TestWithParam<DbEngine> {
   protected:
     ClientCatalogTest() {
         DbConnection c(ws.database());
@@ -35,10 +35,10 @@ class ClientCatalogTest : public ::testing::Test {
         }
     }
 
-    TempWorkspace ws;
+    TempWorkspace ws{GetParam()};
 };
 
-TEST_F(ClientCatalogTest, SurchargeGroupsOfADistrict) {
+TEST_P(ClientCatalogTest, SurchargeGroupsOfADistrict) {
     ClientCatalog catalog(ws.database());
     const QHash<QString, SurchargeRates> groups = catalog.surchargeGroups(12);
     // The district's first row of a group counts.
@@ -49,7 +49,7 @@ TEST_F(ClientCatalogTest, SurchargeGroupsOfADistrict) {
     EXPECT_FALSE(catalog.surcharge(16, QStringLiteral("02.01")));
 }
 
-TEST_F(ClientCatalogTest, CostIndexValidOnADate) {
+TEST_P(ClientCatalogTest, CostIndexValidOnADate) {
     ClientCatalog catalog(ws.database());
     const struct {
         QDate date;
@@ -65,7 +65,7 @@ TEST_F(ClientCatalogTest, CostIndexValidOnADate) {
     EXPECT_EQ(catalog.costIndex(QDate(2010, 6, 1))->datumBis, QDate(2010, 12, 31));
 }
 
-TEST_F(ClientCatalogTest, PricesObjectsAndOrders) {
+TEST_P(ClientCatalogTest, PricesObjectsAndOrders) {
     ClientCatalog catalog(ws.database());
     const std::optional<PriceEntry> price = catalog.price(QStringLiteral("02.01010"));
     ASSERT_TRUE(price);
@@ -92,7 +92,7 @@ TEST_F(ClientCatalogTest, PricesObjectsAndOrders) {
     EXPECT_FALSE(catalog.order(2));
 }
 
-TEST_F(ClientCatalogTest, CustomersAndTheirSites) {
+TEST_P(ClientCatalogTest, CustomersAndTheirSites) {
     DbConnection c(ws.database());
     CustomerRegister customers(c);
     const CustomerBlock huber{"7", "Herrn", "Franz \"Bau\" Huber", "Gasse 1", "1100 Wien", ""};
@@ -109,5 +109,7 @@ TEST_F(ClientCatalogTest, CustomersAndTheirSites) {
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT BaustellenKennzahl FROM Baustellen")).toLongLong(),
               second * 10000LL + site);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, ClientCatalogTest, kBothEngines, engineName);
 
 }  // namespace

@@ -11,7 +11,7 @@
 
 namespace {
 
-class DocumentSearchTest : public ::testing::Test {
+class DocumentSearchTest : public ::testing::TestWithParam<DbEngine> {
   protected:
     DocumentSearchTest() : path(ws.database()), search(path) {}
 
@@ -39,7 +39,7 @@ class DocumentSearchTest : public ::testing::Test {
         return c.scalar(sql, {document}).toInt();
     }
     int documentsWith(int index) {
-        return count(QStringLiteral("SELECT count(*) FROM Dokumente WHERE [Index] = ?"), index);
+        return count(QStringLiteral("SELECT count(*) FROM Dokumente WHERE \"Index\" = ?"), index);
     }
     int rowsOf(int index) {
         return count(QStringLiteral("SELECT count(*) FROM Positionen WHERE Index_Dokumente = ?"),
@@ -54,12 +54,35 @@ class DocumentSearchTest : public ::testing::Test {
         return result;
     }
 
-    TempWorkspace ws;
+    // A trigger that refuses every deletion from the table, in the engine's
+    // words.
+    void refuseDeletions(const QString& table) {
+        DbConnection c(path);
+        if (c.dialect().isPostgres()) {
+            c.exec(QStringLiteral("CREATE OR REPLACE FUNCTION refuse() RETURNS trigger "
+                                  "LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION 'gesperrt'; "
+                                  "END $$"));
+            c.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON %1 FOR EACH ROW "
+                                  "EXECUTE FUNCTION refuse()")
+                       .arg(table));
+        } else {
+            c.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON %1 "
+                                  "BEGIN SELECT RAISE(ABORT, 'gesperrt'); END")
+                       .arg(table));
+        }
+    }
+    void allowDeletions(const QString& table) {
+        DbConnection c(path);
+        c.exec(c.dialect().isPostgres() ? QStringLiteral("DROP TRIGGER refuse ON %1").arg(table)
+                                        : QStringLiteral("DROP TRIGGER refuse"));
+    }
+
+    TempWorkspace ws{GetParam()};
     QString path;
     DocumentSearch search;
 };
 
-TEST_F(DocumentSearchTest, WithoutAlleAnzeigenOnlyTheHundredNewestAreListed) {
+TEST_P(DocumentSearchTest, WithoutAlleAnzeigenOnlyTheHundredNewestAreListed) {
     // Stored in an order that is not the order of their dates.
     const QDate first(2020, 1, 1);
     QList<int> days;
@@ -84,7 +107,7 @@ TEST_F(DocumentSearchTest, WithoutAlleAnzeigenOnlyTheHundredNewestAreListed) {
     EXPECT_EQ(search.search(all).size(), 130);
 }
 
-TEST_F(DocumentSearchTest, FilterTextsAndTypeBoxesSelectTheDocuments) {
+TEST_P(DocumentSearchTest, FilterTextsAndTypeBoxesSelectTheDocuments) {
     const QDate d(2024, 3, 5);
     const int huberRechnung = addDocument("Rechnung", "Huber GmbH", "Hauptstraße 1", d);
     const int huberAnbot = addDocument("Anbot", "Huber GmbH", "Hauptstraße 1", d.addDays(1));
@@ -122,7 +145,18 @@ TEST_F(DocumentSearchTest, FilterTextsAndTypeBoxesSelectTheDocuments) {
     }
 }
 
-TEST_F(DocumentSearchTest, TheTypeBoxesExcludeEachOther) {
+// Both engines list the documents without a date after all others, the one
+// stored last first.
+TEST_P(DocumentSearchTest, DocumentsWithoutADateComeLast) {
+    const int undatedFirst = addDocument("Rechnung", "K", "", QDate());
+    const int older = addDocument("Rechnung", "K", "", QDate(2020, 1, 1));
+    const int undatedSecond = addDocument("Anbot", "K", "", QDate());
+    const int newer = addDocument("Rechnung", "K", "", QDate(2024, 1, 1));
+    EXPECT_EQ(indexes(search.search(DocumentFilter{})),
+              (QList<int>{newer, older, undatedSecond, undatedFirst}));
+}
+
+TEST(DocumentFilter, TheTypeBoxesExcludeEachOther) {
     DocumentFilter filter;
     filter.setNurRechnungen(true);
     filter.setNurAnbote(true);
@@ -137,7 +171,7 @@ TEST_F(DocumentSearchTest, TheTypeBoxesExcludeEachOther) {
     EXPECT_FALSE(filter.nurAnbote);
 }
 
-TEST_F(DocumentSearchTest, TheListsShowTheirCellsAsFormatted) {
+TEST_P(DocumentSearchTest, TheListsShowTheirCellsAsFormatted) {
     const int doc =
         addDocument("Rechnung", "Huber", "Hauptstraße 1", QDate(2024, 3, 5), 1234.5, "12");
     addRow(doc, "P", "06.12345", 2.5, "m2", 12.5, 0.0, 20.0, "Mauerwerk");
@@ -158,7 +192,7 @@ TEST_F(DocumentSearchTest, TheListsShowTheirCellsAsFormatted) {
               (QStringList{"N", "", "10.000", "Prozent", "-", "-", "0.00", "Nachlass"}));
 }
 
-TEST_F(DocumentSearchTest, RowsComeInTheOrderTheyWereStored) {
+TEST_P(DocumentSearchTest, RowsComeInTheOrderTheyWereStored) {
     const int doc = addDocument("Rechnung", "K", "", QDate(2024, 1, 1));
     const int other = addDocument("Rechnung", "K", "", QDate(2024, 1, 2));
     addRow(doc, "P", "03", 1, "Stk", 0, 0, 1, "erste");
@@ -173,7 +207,7 @@ TEST_F(DocumentSearchTest, RowsComeInTheOrderTheyWereStored) {
     EXPECT_EQ(texts, (QStringList{"erste", "zweite", "dritte"}));
 }
 
-TEST_F(DocumentSearchTest, TakingARowTakesWhatItsTypeCarries) {
+TEST(DocumentSearchTake, TakingARowTakesWhatItsTypeCarries) {
     const QStringList cells{"", "7", "", "01.001", "2.000", "m", "12.50", "3.00", "20.00", "Text"};
     auto as = [&cells](const char* type) {
         QStringList c = cells;
@@ -203,7 +237,7 @@ TEST_F(DocumentSearchTest, TakingARowTakesWhatItsTypeCarries) {
     }
 }
 
-TEST_F(DocumentSearchTest, DeletingAsksAndRemovesTheDocumentWithItsRows) {
+TEST_P(DocumentSearchTest, DeletingAsksAndRemovesTheDocumentWithItsRows) {
     const int doc = addDocument("Rechnung", "K", "", QDate(2024, 1, 1));
     const int kept = addDocument("Rechnung", "K", "", QDate(2024, 1, 2));
     addRow(doc, "P", "1", 1, "Stk", 0, 0, 1, "a");
@@ -226,16 +260,11 @@ TEST_F(DocumentSearchTest, DeletingAsksAndRemovesTheDocumentWithItsRows) {
     EXPECT_EQ(rowsOf(kept), 1);
 }
 
-TEST_F(DocumentSearchTest, ADeletionThatFailsOnEitherTableLeavesEverything) {
+TEST_P(DocumentSearchTest, ADeletionThatFailsOnEitherTableLeavesEverything) {
     for (const char* table : {"Positionen", "Dokumente"}) {
         const int doc = addDocument("Rechnung", "K", "", QDate(2024, 1, 1));
         addRow(doc, "P", "1", 1, "Stk", 0, 0, 1, "a");
-        {
-            DbConnection c(path);
-            c.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON %1 "
-                                  "BEGIN SELECT RAISE(ABORT, 'gesperrt'); END")
-                       .arg(QString::fromLatin1(table)));
-        }
+        refuseDeletions(QString::fromLatin1(table));
         try {
             search.remove(doc);
             ADD_FAILURE() << "the deletion did not fail on " << table;
@@ -244,9 +273,10 @@ TEST_F(DocumentSearchTest, ADeletionThatFailsOnEitherTableLeavesEverything) {
         }
         EXPECT_EQ(documentsWith(doc), 1) << table;
         EXPECT_EQ(rowsOf(doc), 1) << table;
-        DbConnection c(path);
-        c.exec(QStringLiteral("DROP TRIGGER refuse"));
+        allowDeletions(QString::fromLatin1(table));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, DocumentSearchTest, kBothEngines, engineName);
 
 }  // namespace

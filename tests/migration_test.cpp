@@ -306,6 +306,9 @@ TEST(Migration, FailingStepReportsTheEngineAndLeavesTheRestForTheNextRun) {
     EXPECT_TRUE(Migration::pendingSteps(c, Migration::Kind::Full).isEmpty());
 }
 
+// Tests of a database of either engine.
+class EngineDatabase : public ::testing::TestWithParam<DbEngine> {};
+
 TEST(Database, NewFileGetsTheWholeCurrentSchema) {
     TempWorkspace ws;
     DbConnection c(ws.database());
@@ -350,8 +353,8 @@ TEST(Database, FileThatIsNotADatabaseGivesDbError) {
     EXPECT_THROW(Migration::run(ws.path(QStringLiteral("fehlt/nicht/da.sqlite")), {}), DbError);
 }
 
-TEST(Database, TransactionRollsBackUnlessCommitted) {
-    TempWorkspace ws;
+TEST_P(EngineDatabase, TransactionRollsBackUnlessCommitted) {
+    TempWorkspace ws(GetParam());
     DbConnection c(ws.database());
     try {
         Transaction t(c);
@@ -376,8 +379,8 @@ TEST(Database, TransactionRollsBackUnlessCommitted) {
 
 namespace {
 
-TEST(Database, RowsByColumnNameOnlyForNamesOfTheSchema) {
-    TempWorkspace ws;
+TEST_P(EngineDatabase, RowsByColumnNameOnlyForNamesOfTheSchema) {
+    TempWorkspace ws(GetParam());
     DbConnection c(ws.database());
     EXPECT_EQ(Schema::insert(c, QStringLiteral("ObjektlisteWW"),
                              {{QStringLiteral("Objekt"), QStringLiteral("12-34,567")},
@@ -395,8 +398,8 @@ TEST(Database, RowsByColumnNameOnlyForNamesOfTheSchema) {
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM ObjektlisteWW")).toInt(), 1);
 }
 
-TEST(Database, SubstringSearchIgnoresCaseWithUmlauts) {
-    TempWorkspace ws;
+TEST_P(EngineDatabase, SubstringSearchIgnoresCaseWithUmlauts) {
+    TempWorkspace ws(GetParam());
     DbConnection c(ws.database());
     const struct {
         const char* text;
@@ -452,6 +455,79 @@ TEST_P(EngineSchema, NewDatabaseIsCompleteAndMigrationIsIdempotent) {
               13);
 }
 
+// A database that lacks tables, columns, indexes and (on the server) the
+// search function, as one made by an older program version or changed by
+// hand: the migration names and adds what is missing and keeps every row.
+TEST_P(EngineSchema, PartialSchemaGetsWhatItLacks) {
+    TempWorkspace ws(GetParam());
+    {
+        DbConnection c(ws.database());
+        ASSERT_TRUE(c.created());
+        Schema::insert(c, QStringLiteral("Dokumente"),
+                       {{"Dokumenttyp", "Rechnung"}, {"Kunde", "Huber"}, {"Datum", "2010-01-01"}});
+        Schema::insert(c, QStringLiteral("Kunden"), {{"Kunde", "Maier"}});
+        for (const char* sql : {"DROP TABLE IndexWW", "DROP TABLE NKVWW",
+                                "DROP TABLE AuftragslisteWW", "DROP INDEX Dokumente_Datum",
+                                "DROP INDEX PreiseWW_Positionsnummer",
+                                "ALTER TABLE Dokumente DROP COLUMN Version",
+                                "ALTER TABLE Kunden DROP COLUMN Land"}) {
+            c.exec(QString::fromLatin1(sql));
+        }
+        if (c.dialect().isPostgres()) {
+            c.exec(QStringLiteral("DROP FUNCTION instr(text, text)"));
+        }
+    }
+
+    DbConnection c(ws.database());
+    EXPECT_FALSE(c.created());
+    QStringList expected{QStringLiteral("fehlende Tabellen anlegen"),
+                         QString::fromUtf8("fehlende Spalten ergänzen"),
+                         QStringLiteral("Tabelle NKVWW anlegen"),
+                         QStringLiteral("Tabelle AuftragslisteWW anlegen")};
+    if (GetParam() == DbEngine::Postgres) {
+        expected.append(QStringLiteral("Suchfunktion anlegen"));
+    }
+    expected.append(QStringLiteral("fehlende Indizes anlegen"));
+    EXPECT_EQ(Migration::pendingSteps(c, Migration::Kind::Full), expected);
+    // The short migration leaves the tables of the full one.
+    EXPECT_FALSE(Migration::pendingSteps(c, Migration::Kind::Short)
+                     .contains(QStringLiteral("Tabelle NKVWW anlegen")));
+
+    const QStringList executed = Migration::run(c, {Migration::Kind::Full, QString()});
+    for (const char* part :
+         {"CREATE TABLE \"IndexWW\"", "CREATE TABLE \"NKVWW\"", "CREATE TABLE \"AuftragslisteWW\"",
+          "ALTER TABLE \"Dokumente\" ADD COLUMN \"Version\"",
+          "ALTER TABLE \"Kunden\" ADD COLUMN \"Land\"", "CREATE INDEX Dokumente_Datum",
+          "CREATE INDEX PreiseWW_Positionsnummer"}) {
+        EXPECT_TRUE(anyStatementContains(executed, QString::fromLatin1(part)))
+            << part << "\n" << executed.join(QLatin1Char('\n')).toStdString();
+    }
+    EXPECT_EQ(anyStatementContains(executed, QStringLiteral("FUNCTION instr")),
+              GetParam() == DbEngine::Postgres);
+    EXPECT_TRUE(Migration::pendingSteps(c, Migration::Kind::Full).isEmpty());
+    EXPECT_EQ(Migration::run(c, {Migration::Kind::Full, QString()}), QStringList());
+
+    // The rows are kept, the new columns and tables take values, the search
+    // function is there again.
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT Kunde FROM Dokumente")).toString(),
+              QStringLiteral("Huber"));
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM Dokumente WHERE Version IS NULL"))
+                  .toInt(),
+              1);
+    c.exec(QStringLiteral("UPDATE Kunden SET Land = ? WHERE Kunde = ?"),
+           {QStringLiteral("AT"), QStringLiteral("Maier")});
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT Land FROM Kunden")).toString(), QStringLiteral("AT"));
+    EXPECT_EQ(Schema::insert(c, QStringLiteral("AuftragslisteWW"), {{"Auftragsnummer", "1/2/3"}}),
+              1);
+    Schema::insert(c, QStringLiteral("IndexWW"), {{"Index_Lohn", 2.5}});
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT Index_Lohn FROM IndexWW")).toDouble(), 2.5);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT instr(Kunde, ?) FROM Dokumente"),
+                       {QStringLiteral("UBE")})
+                  .toInt(),
+              2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, EngineSchema, kBothEngines, engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, EngineDatabase, kBothEngines, engineName);
 
 }  // namespace

@@ -26,7 +26,7 @@ const QString kNotANumber = QStringLiteral("Geben Sie eine Zahl ein.");
 
 // A client database with a small price list: district 12 has surcharge
 // groups, including one for the site set-up.
-class PositionDialogTest : public ::testing::Test {
+class PositionDialogTest : public ::testing::TestWithParam<DbEngine> {
   protected:
     PositionDialogTest() : path(ws.database()) {
         DbConnection c(path);
@@ -61,10 +61,13 @@ class PositionDialogTest : public ::testing::Test {
         return f;
     }
 
-    TempWorkspace ws;
+    TempWorkspace ws{GetParam()};
     QString path;
     ScriptedPrompts prompts;
 };
+
+// Tests of a database file as such.
+class PositionDialogFileTest : public PositionDialogTest {};
 
 void expectSameTexts(const PositionTexts& a, const PositionTexts& b) {
     EXPECT_EQ(a.nummer, b.nummer);
@@ -80,7 +83,7 @@ void expectSameTexts(const PositionTexts& a, const PositionTexts& b) {
     EXPECT_EQ(a.rabattgruppe, b.rabattgruppe);
 }
 
-TEST_F(PositionDialogTest, LeavingANumberFieldRecalculatesAndShowsTheShortestForm) {
+TEST_P(PositionDialogTest, LeavingANumberFieldRecalculatesAndShowsTheShortestForm) {
     struct Case {
         const char *lohn, *sonstiges, *einheitspreis, *anzahl;
         const char *shownLohn, *shownPreis, *shownGesamt;
@@ -112,7 +115,7 @@ TEST_F(PositionDialogTest, LeavingANumberFieldRecalculatesAndShowsTheShortestFor
     EXPECT_TRUE(prompts.shown().isEmpty());
 }
 
-TEST_F(PositionDialogTest, ANumberFieldThatIsNoNumberIsRefusedAndNothingChanges) {
+TEST_P(PositionDialogTest, ANumberFieldThatIsNoNumberIsRefusedAndNothingChanges) {
     // Numbers no document can hold count as none.
     const QString bad[] = {QStringLiteral("abc"),   QString(),
                            QStringLiteral("12a"),   QStringLiteral("1.2.3"),
@@ -146,7 +149,7 @@ TEST_F(PositionDialogTest, ANumberFieldThatIsNoNumberIsRefusedAndNothingChanges)
     }
 }
 
-TEST_F(PositionDialogTest, LeavingNummerTakesTheCatalogEntryUnlessItIsATypedRegiePosition) {
+TEST_P(PositionDialogTest, LeavingNummerTakesTheCatalogEntryUnlessItIsATypedRegiePosition) {
     struct Case {
         const char* number;
         const char* einheit;
@@ -216,7 +219,7 @@ TEST_F(PositionDialogTest, LeavingNummerTakesTheCatalogEntryUnlessItIsATypedRegi
     EXPECT_EQ(regie.texts().abschlagSonstiges, QStringLiteral("20"));
 }
 
-TEST_F(PositionDialogTest, AMissingSurchargeGroupKeepsTheSurcharges) {
+TEST_P(PositionDialogTest, AMissingSurchargeGroupKeepsTheSurcharges) {
     // District 13 has no group "06.12"; district 12 has none for "02.00".
     const std::pair<int, const char*> cases[] = {{13, "06.12345"}, {12, "02.00100"}};
     for (const auto& [kd, number] : cases) {
@@ -234,7 +237,7 @@ TEST_F(PositionDialogTest, AMissingSurchargeGroupKeepsTheSurcharges) {
     }
 }
 
-TEST_F(PositionDialogTest, AChosenLineFillsTheFieldsAndSiteSetUpHasNoSurcharge) {
+TEST_P(PositionDialogTest, AChosenLineFillsTheFieldsAndSiteSetUpHasNoSurcharge) {
     const PriceListSearch search(path, 0);
     auto chosen = [&](const QString& keyword, const QString& number) {
         for (const PriceListRow& row : search.search(keyword)) {
@@ -284,7 +287,7 @@ TEST_F(PositionDialogTest, AChosenLineFillsTheFieldsAndSiteSetUpHasNoSurcharge) 
     EXPECT_TRUE(prompts.shown().isEmpty());
 }
 
-TEST_F(PositionDialogTest, ClosingARegiePositionNeedsOneOfTheClientsUnits) {
+TEST_P(PositionDialogTest, ClosingARegiePositionNeedsOneOfTheClientsUnits) {
     const char* allowed[] = {"h", "m", "m2", "m3", "PA", "ST", "t", "VE", "kg", "l", "Pkg"};
     const char* refused[] = {"Stk", "st", "H", "", " h", "m²", "PKG"};
     auto close = [&](const char* number, const char* unit) {
@@ -315,7 +318,7 @@ TEST_F(PositionDialogTest, ClosingARegiePositionNeedsOneOfTheClientsUnits) {
     }
 }
 
-TEST_F(PositionDialogTest, ADatabaseErrorIsShownAndChangesNothing) {
+TEST_P(PositionDialogTest, ADatabaseErrorIsShownAndChangesNothing) {
     {
         DbConnection c(path);
         c.exec(QStringLiteral("DROP TABLE PreiseWW"));
@@ -325,7 +328,9 @@ TEST_F(PositionDialogTest, ADatabaseErrorIsShownAndChangesNothing) {
     t.nummer = QStringLiteral("06.12345");
     EXPECT_FALSE(logic.nummerLeft(t));
     ASSERT_EQ(prompts.messages().size(), 1);
-    EXPECT_TRUE(prompts.messages().first().contains(QStringLiteral("PreiseWW")))
+    // The server names the table as it folded it: in lower case.
+    EXPECT_TRUE(
+        prompts.messages().first().contains(QStringLiteral("PreiseWW"), Qt::CaseInsensitive))
         << prompts.messages().first().toStdString();
     EXPECT_FALSE(logic.refusedField());
     EXPECT_EQ(logic.texts().positionstext, QString());
@@ -338,11 +343,13 @@ TEST_F(PositionDialogTest, ADatabaseErrorIsShownAndChangesNothing) {
     const PositionTexts before = logic.texts();
     EXPECT_FALSE(logic.takeOver(PriceListSearch::siteSetUpRow().choice()));
     ASSERT_EQ(prompts.messages().size(), 1);
-    EXPECT_TRUE(prompts.messages().first().contains(QStringLiteral("AbschlaggruppenWW")));
+    EXPECT_TRUE(prompts.messages().first().contains(QStringLiteral("AbschlaggruppenWW"),
+                                                    Qt::CaseInsensitive))
+        << prompts.messages().first().toStdString();
     expectSameTexts(logic.texts(), before);
 }
 
-TEST_F(PositionDialogTest, AFileThatIsNoDatabaseIsReportedWithTheEnginesText) {
+TEST_P(PositionDialogFileTest, AFileThatIsNoDatabaseIsReportedWithTheEnginesText) {
     ws.writeFile(QStringLiteral("kaputt.sqlite"), QByteArray(4096, 'x'));
     PositionDialogLogic logic(clientFields(), ws.path(QStringLiteral("kaputt.sqlite")), prompts);
     PositionTexts t = logic.texts();
@@ -383,7 +390,7 @@ class PriceListSearchTest : public PositionDialogTest {
     }
 };
 
-TEST_F(PriceListSearchTest, ListsAscendingWithTheGroupsOfTheDocument) {
+TEST_P(PriceListSearchTest, ListsAscendingWithTheGroupsOfTheDocument) {
     struct Case {
         int kennzahl;
         const char* keyword;
@@ -412,7 +419,23 @@ TEST_F(PriceListSearchTest, ListsAscendingWithTheGroupsOfTheDocument) {
     }
 }
 
-TEST_F(PriceListSearchTest, ShowsAmountsWithTwoDecimalsAndADashWithoutShares) {
+// A number in the price list and in a group's list: the group's line comes
+// first, on both engines.
+TEST_P(PriceListSearchTest, LinesOfOneNumberComeInTheSameOrderOnBothEngines) {
+    {
+        DbConnection c(path);
+        addPrice(c, "06.15000", "Mauer verputzen alt", "m2", 1.0, 1.0, 2.0, "2020-01-01");
+        addGroupPrice(c, 8, "06.15000", "Mauer verputzen acht", "m2", 1.0, 1.0, 2.0);
+    }
+    QStringList texts;
+    for (const PriceListRow& row : PriceListSearch(path, 0).search(QStringLiteral("verputzen"))) {
+        texts.append(row.positionsnummer + QLatin1Char(' ') + row.kurztext);
+    }
+    EXPECT_EQ(texts, (QStringList{"06.15000 Mauer verputzen", "06.15000 Mauer verputzen acht",
+                                  "06.15000 Mauer verputzen alt"}));
+}
+
+TEST_P(PriceListSearchTest, ShowsAmountsWithTwoDecimalsAndADashWithoutShares) {
     const QList<PriceListRow> rows = PriceListSearch(path, 0).search(QString());
     auto row = [&](const char* number) {
         for (const PriceListRow& r : rows) {
@@ -444,7 +467,7 @@ TEST_F(PriceListSearchTest, ShowsAmountsWithTwoDecimalsAndADashWithoutShares) {
     EXPECT_EQ(row("06.12345").kurztext, QStringLiteral("Mauerwerk abbrechen"));
 }
 
-TEST_F(PriceListSearchTest, OffersTheFixedSiteSetUpOnlyWhenThePriceListHasNone) {
+TEST_P(PriceListSearchTest, OffersTheFixedSiteSetUpOnlyWhenThePriceListHasNone) {
     {
         DbConnection c(path);
         c.exec(QStringLiteral("DELETE FROM PreiseWW WHERE Positionsnummer = '01.01010'"));
@@ -483,5 +506,10 @@ TEST_F(PriceListSearchTest, OffersTheFixedSiteSetUpOnlyWhenThePriceListHasNone) 
     EXPECT_EQ(numbers(PriceListSearch(path, 8).search(QStringLiteral("einrichtung"))),
               QStringList{"01.01010"});
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, PositionDialogTest, kBothEngines, engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, PositionDialogFileTest, ::testing::Values(DbEngine::Sqlite),
+                         engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, PriceListSearchTest, kBothEngines, engineName);
 
 }  // namespace

@@ -30,7 +30,7 @@ struct Row {
     double quantity = 0.0;
 };
 
-class StatisticsTest : public ::testing::Test {
+class StatisticsTest : public ::testing::TestWithParam<DbEngine> {
   protected:
     // Stores the document with its rows, which take over its type.
     int store(const Doc& doc, const QList<Row>& rows = {}) {
@@ -68,8 +68,11 @@ class StatisticsTest : public ::testing::Test {
         return list;
     }
 
-    TempWorkspace ws;
+    TempWorkspace ws{GetParam()};
 };
+
+// Tests of a database file as such.
+class StatisticsFileTest : public StatisticsTest {};
 
 StatisticsRequest turnover(bool month = false, bool kd = false, bool gt = false, bool ref = false) {
     return StatisticsRequest{StatisticsMode::Turnover, QDate(), QDate(), month, kd, gt, ref};
@@ -79,7 +82,7 @@ StatisticsRequest articles(bool month = false, bool kd = false, bool gt = false,
     return StatisticsRequest{StatisticsMode::Articles, QDate(), QDate(), month, kd, gt, ref};
 }
 
-TEST_F(StatisticsTest, TurnoverOfInvoicesOldestYearFirst) {
+TEST_P(StatisticsTest, TurnoverOfInvoicesOldestYearFirst) {
     store({.date = "2010-05-02", .net = 100.0});
     store({.date = "2010-01-20", .net = 50.5});
     store({.date = "2009-11-30", .net = 20.0});
@@ -96,7 +99,7 @@ TEST_F(StatisticsTest, TurnoverOfInvoicesOldestYearFirst) {
     EXPECT_EQ(result.bars, (QList<StatisticsBar>{{"2009", 20.0}, {"2010", 150.5}, {"2011", 0.0}}));
 }
 
-TEST_F(StatisticsTest, ColumnsOfEachGroupingChoice) {
+TEST_P(StatisticsTest, ColumnsOfEachGroupingChoice) {
     const struct {
         StatisticsRequest request;
         QStringList columns;  // heading, width, L or R
@@ -132,7 +135,7 @@ TEST_F(StatisticsTest, ColumnsOfEachGroupingChoice) {
     }
 }
 
-TEST_F(StatisticsTest, MonthsAscendGroupsDescendEmptyOnesLast) {
+TEST_P(StatisticsTest, MonthsAscendGroupsDescendEmptyOnesLast) {
     store({.date = "2010-03-10", .kd = 7, .gt = 1, .ref = "A", .net = 10.0});
     store({.date = "2010-03-11", .kd = 5, .gt = 2, .ref = "B", .net = 20.0});
     store({.date = "2010-03-12", .kd = 5, .gt = 1, .ref = "B", .net = 30.0});
@@ -164,7 +167,28 @@ TEST_F(StatisticsTest, MonthsAscendGroupsDescendEmptyOnesLast) {
     EXPECT_EQ(result.bars, (QList<StatisticsBar>{{"2009", 70.0}, {"2010", 211.25}}));
 }
 
-TEST_F(StatisticsTest, ArticlesOfTheClientsInvoiceRows) {
+// Texts are ordered by their characters' code points on both engines,
+// whatever the server's locale: capitals before small letters, umlauts after.
+TEST_P(StatisticsTest, ReferencesDescendByCodePoints) {
+    for (const char* ref : {"b", "B", "\xC3\x84", "a", ""}) {
+        store({.date = "2010-03-10", .ref = QString::fromUtf8(ref), .net = 1.0});
+    }
+    store({.date = "2010-03-10", .net = 1.0});
+    EXPECT_EQ(run(turnover(false, false, false, true)).rows,
+              (QList<QStringList>{{"1", QString::fromUtf8("\xC3\x84"), "2010", "1.00"},
+                                  {"1", "b", "2010", "1.00"},
+                                  {"1", "a", "2010", "1.00"},
+                                  {"1", "B", "2010", "1.00"},
+                                  {"1", "", "2010", "1.00"},
+                                  {"1", "", "2010", "1.00"}}));
+    store({.date = "2010-03-10", .ref = "b"},
+          {{"b1", "klein", "", 1.0}, {"B1", "gross", "", 1.0}, {"a1", "klein a", "", 1.0}});
+    EXPECT_EQ(run(articles()).rows, (QList<QStringList>{{"2010", "B1", "gross", "", "1.00"},
+                                                        {"2010", "a1", "klein a", "", "1.00"},
+                                                        {"2010", "b1", "klein", "", "1.00"}}));
+}
+
+TEST_P(StatisticsTest, ArticlesOfTheClientsInvoiceRows) {
     store({.date = "2010-04-01", .kd = 5}, {{"01.02000", "Zweite Position", "m2", 2.5},
                                             {"01.01010", "Baustelleneinrichtung", "PA", 1.0},
                                             {"", "Zwischentext", "", 9.0},
@@ -196,7 +220,7 @@ TEST_F(StatisticsTest, ArticlesOfTheClientsInvoiceRows) {
               }));
 }
 
-TEST_F(StatisticsTest, DateRangeIsInclusiveAndOpenEndsCoverThisCentury) {
+TEST_P(StatisticsTest, DateRangeIsInclusiveAndOpenEndsCoverThisCentury) {
     store({.date = "1999-12-31", .net = 1.0}, {{"1", "", "", 1.0}});
     store({.date = "2000-01-01", .net = 2.0}, {{"1", "", "", 2.0}});
     store({.date = "2010-03-15", .net = 4.0}, {{"1", "", "", 4.0}});
@@ -246,7 +270,7 @@ TEST(StatisticsDates, GermanAndIsoWhateverTheLocale) {
     QLocale::setDefault(before);
 }
 
-TEST_F(StatisticsTest, ADatabaseThatIsNoneFailsWithTheEnginesWords) {
+TEST_P(StatisticsFileTest, ADatabaseThatIsNoneFailsWithTheEnginesWords) {
     ws.writeFile(QFileInfo(ws.database()).fileName(), QByteArray(4096, 'x'));
     try {
         run(turnover());
@@ -273,19 +297,26 @@ TEST(StatisticsCsv, SemicolonsDecimalCommaAndCrLf) {
               QByteArray("\xEF\xBB\xBFInt.Ref.;Jahr;Bezeichnung;Kurztext;Einheit;Menge\r\n"));
 }
 
-TEST_F(StatisticsTest, CommandLine) {
+TEST_P(StatisticsTest, CommandLine) {
     const QString home = ws.workspace().folder();
     const auto cli = [&](const QStringList& words) {
         return runCli(QStringList{QStringLiteral("--home"), home, QStringLiteral("stats")} + words);
     };
-    // Without a database the command shows the headings and creates nothing.
-    CliResult r = cli({"turnover"});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    EXPECT_EQ(r.out, QStringLiteral("Anzahl\tJahr\tSumme Netto\n"));
-    EXPECT_FALSE(QFile::exists(ws.database()));
-    EXPECT_FALSE(QFile::exists(ws.path(QStringLiteral("Konfigurationen/Konfig.txt"))));
-
-    ws.writeFile(QStringLiteral("Konfigurationen/Konfig.txt"), "Firmencode=4711;\r\n");
+    CliResult r;
+    if (GetParam() == DbEngine::Sqlite) {
+        // Without a database the command shows the headings and creates nothing.
+        r = cli({"turnover"});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, QStringLiteral("Anzahl\tJahr\tSumme Netto\n"));
+        EXPECT_FALSE(QFile::exists(ws.database()));
+        EXPECT_FALSE(QFile::exists(ws.path(QStringLiteral("Konfigurationen/Konfig.txt"))));
+        ws.writeFile(QStringLiteral("Konfigurationen/Konfig.txt"), "Firmencode=4711;\r\n");
+    } else {
+        ws.writeFile(QStringLiteral("Konfigurationen/Konfig.txt"),
+                     QStringLiteral("Firmencode=4711;\r\nDatenbank=%1;\r\n")
+                         .arg(ws.database())
+                         .toUtf8());
+    }
     ws.writeFile(QStringLiteral("Konfigurationen/Formulare.txt"), "");
     store({.date = "2010-03-10", .net = 10.0}, {{"01.01010", "Einrichtung; klein", "PA", 1.5}});
     store({.date = "2010-01-05", .net = 60.0});
@@ -322,5 +353,9 @@ TEST_F(StatisticsTest, CommandLine) {
         cli({"turnover", "--from", "32.01.2010"})
             .err.startsWith(QStringLiteral("Geben Sie ein gültiges Datum ein (TT.MM.JJJJ).")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, StatisticsTest, kBothEngines, engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, StatisticsFileTest, ::testing::Values(DbEngine::Sqlite),
+                         engineName);
 
 }  // namespace

@@ -52,13 +52,14 @@ QList<DocumentLine> DocumentSearch::search(const DocumentFilter& filter) const {
     }
     QString sql = QStringLiteral(
         "SELECT \"Index\", Dokumenttyp, FortlaufendeNummer, Kunde, Baustelle, Datum, Bruttobetrag "
-        "FROM [Dokumente]");
+        "FROM Dokumente");
     if (!conditions.isEmpty()) {
         sql += QStringLiteral(" WHERE ") + conditions.join(QStringLiteral(" AND "));
     }
     // Documents of one day: the one stored last first, so the limit cuts
-    // the same documents every time.
-    sql += QStringLiteral(" ORDER BY Datum DESC, \"Index\" DESC");
+    // the same documents every time. Those without a date come last on both
+    // engines (the server would put them first).
+    sql += QStringLiteral(" ORDER BY Datum DESC NULLS LAST, \"Index\" DESC");
     if (!filter.alleAnzeigen) {
         sql += QStringLiteral(" LIMIT ?");
         values.append(kLimit);

@@ -17,19 +17,35 @@ QString amount(double value) {
 }
 
 // The statement yields descending numbers and the list has always put each
-// line at the top, so it shows them ascending; ties keep that reversed order. An empty keyword must
-// also list the lines without short text, which instr() would drop.
-QString statement(bool oneGroup) {
+// line at the top, so it shows them ascending. Lines of the same number are
+// ordered by their other columns, texts by their characters' code points and
+// NULLs after all values (SQLite's place for them), so that both engines give
+// the same order. An empty keyword must also list the lines without short
+// text, which instr() would drop; its value is cast, as the server cannot
+// tell its type from "? = ''". The group's number is text like 'Alle' in the
+// union.
+QString statement(const SqlDialect& dialect, bool oneGroup) {
     QString sql = QStringLiteral(
-        "SELECT 'Alle' AS ARGE, Positionsnummer, Einheit, Kurztext, Lohn, Sonstiges, EH_Preis, "
-        "Datum FROM PreiseWW WHERE (? = '' OR instr(Kurztext, ?) > 0) "
+        "SELECT * FROM (SELECT 'Alle' AS ARGE, Positionsnummer, Einheit, Kurztext, Lohn, "
+        "Sonstiges, EH_Preis, Datum FROM PreiseWW WHERE (CAST(? AS TEXT) = '' OR "
+        "instr(Kurztext, ?) > 0) "
         "UNION "
-        "SELECT Kennzahl AS ARGE, Positionsnummer, Einheit, Kurztext, Lohn, Sonstiges, EH_Preis, "
-        "Datum FROM NKVWW WHERE (? = '' OR instr(Kurztext, ?) > 0)");
+        "SELECT CAST(Kennzahl AS TEXT) AS ARGE, Positionsnummer, Einheit, Kurztext, Lohn, "
+        "Sonstiges, EH_Preis, Datum FROM NKVWW WHERE (CAST(? AS TEXT) = '' OR "
+        "instr(Kurztext, ?) > 0)");
     if (oneGroup) {
         sql += QStringLiteral(" AND Kennzahl = ?");
     }
-    sql += QStringLiteral(" ORDER BY Positionsnummer DESC");
+    QStringList keys;
+    for (const char* text : {"Positionsnummer", "ARGE", "Einheit", "Kurztext"}) {
+        keys.append(dialect.textOrder(QStringLiteral("L.") + QLatin1String(text)));
+    }
+    for (const char* other : {"Lohn", "Sonstiges", "EH_Preis"}) {
+        keys.append(QStringLiteral("L.") + QLatin1String(other));
+    }
+    keys.append(dialect.textOrder(QStringLiteral("L.Datum")));
+    sql += QStringLiteral(") AS L ORDER BY ") +
+           keys.join(QStringLiteral(" DESC NULLS LAST, ")) + QStringLiteral(" DESC NULLS LAST");
     return sql;
 }
 
@@ -64,7 +80,7 @@ QList<PriceListRow> PriceListSearch::search(const QString& keyword) const {
     QList<PriceListRow> rows = readDatabase<QList<PriceListRow>>(
         databasePath_, QStringLiteral("Die Preisliste konnte nicht gelesen werden."),
         [&](DbConnection& connection) {
-            QSqlQuery q = connection.exec(statement(kennzahl_ != 0), values);
+            QSqlQuery q = connection.exec(statement(connection.dialect(), kennzahl_ != 0), values);
             QList<PriceListRow> found;
             while (q.next()) {
                 PriceListRow row;

@@ -76,16 +76,25 @@ QList<std::pair<const Grouping*, QString>> inRowOrder(const QList<const Grouping
     return keys;
 }
 
-// The ORDER BY of the chosen groupings, their aliases qualified by prefix.
-QString orderBy(const QList<const Grouping*>& chosen, const QString& prefix) {
+// The ORDER BY of the chosen groupings: their aliases qualified by prefix,
+// or without a prefix their expressions (the server takes an alias in ORDER
+// BY only alone, and a text is ordered with its collation). Texts are
+// ordered by their characters' code points on both engines.
+QString orderBy(const QList<const Grouping*>& chosen, const QString& prefix,
+                const SqlDialect& dialect) {
     QStringList keys;
     for (const auto& [g, direction] : inRowOrder(chosen)) {
-        keys.append(prefix + quoted(g->alias) + QLatin1Char(' ') + direction);
+        QString key = prefix.isEmpty() ? QString::fromLatin1(g->expression).arg(QString())
+                                       : prefix + quoted(g->alias);
+        if (kindOf(*g) == Kind::Text) {
+            key = dialect.textOrder(key);
+        }
+        keys.append(key + QLatin1Char(' ') + direction);
     }
     return QStringLiteral(" ORDER BY ") + keys.join(QStringLiteral(", "));
 }
 
-QString turnoverStatement(const QList<const Grouping*>& chosen) {
+QString turnoverStatement(const QList<const Grouping*>& chosen, const SqlDialect& dialect) {
     QStringList selected{QStringLiteral("count(\"Nettobetrag\") AS \"Anzahl\"")};
     QStringList grouped;
     for (const Grouping* g : chosen) {
@@ -98,7 +107,7 @@ QString turnoverStatement(const QList<const Grouping*>& chosen) {
            QStringLiteral(
                " FROM \"Dokumente\" WHERE \"Dokumenttyp\" = ? AND \"Datum\" >= ? AND "
                "\"Datum\" <= ? GROUP BY ") +
-           grouped.join(QStringLiteral(", ")) + orderBy(chosen, QString());
+           grouped.join(QStringLiteral(", ")) + orderBy(chosen, QString(), dialect);
 }
 
 // The rows of the client's invoices are summed per position number and
@@ -106,7 +115,7 @@ QString turnoverStatement(const QList<const Grouping*>& chosen) {
 // stored first, found by its key. The engine sorts the rows to group them;
 // read in date order, they are nearly sorted when the date keys lead, as in
 // the list's order: grouping by every key took a quarter less time so.
-QString articleStatement(const QList<const Grouping*>& chosen) {
+QString articleStatement(const QList<const Grouping*>& chosen, const SqlDialect& dialect) {
     QStringList inner;
     QStringList outer;
     for (const Grouping* g : chosen) {
@@ -135,7 +144,8 @@ QString articleStatement(const QList<const Grouping*>& chosen) {
                "P.\"Dokumenttyp\" = ? AND P.\"Positionsbezeichnung\" <> '' GROUP BY ") +
            grouped.join(QStringLiteral(", ")) +
            QStringLiteral(") AS G JOIN \"Positionen\" AS F ON F.\"Index\" = G.\"Erste\"") +
-           orderBy(chosen, QStringLiteral("G.")) + QStringLiteral(", G.\"Positionsbezeichnung\"");
+           orderBy(chosen, QStringLiteral("G."), dialect) + QStringLiteral(", ") +
+           dialect.textOrder(QStringLiteral("G.\"Positionsbezeichnung\""));
 }
 
 QString cellText(const QVariant& value, Kind kind) {
@@ -234,7 +244,9 @@ StatisticsResult run(const QString& databasePath, const StatisticsRequest& reque
     const QList<const Grouping*> chosen = chosenGroupings(request);
     const QVariant von = sqlDate(request.von.isValid() ? request.von : earliest());
     const QVariant bis = sqlDate(request.bis.isValid() ? request.bis : latest());
-    const QString sql = turnover ? turnoverStatement(chosen) : articleStatement(chosen);
+    const SqlDialect dialect(SqlDialect::engineOf(databasePath));
+    const QString sql =
+        turnover ? turnoverStatement(chosen, dialect) : articleStatement(chosen, dialect);
     const QVariantList values =
         turnover ? QVariantList{kInvoice, von, bis} : QVariantList{von, bis, kInvoice};
     // The rows' texts, and for the chart the last column's value.

@@ -199,3 +199,20 @@ QString SqlDialect::functionCountQuery() const {
 int SqlDialect::functionCount() const {
     return static_cast<int>(functionStatements().size());
 }
+
+QString SqlDialect::textOrder(const QString& expression) const {
+    return engine_ == DbEngine::Sqlite ? expression
+                                       : expression + QStringLiteral(" COLLATE ucs_basic");
+}
+
+QString SqlDialect::versionQuery() const {
+    return engine_ == DbEngine::Sqlite ? QStringLiteral("SELECT sqlite_version()")
+                                       : QStringLiteral("SHOW server_version");
+}
+
+QString SqlDialect::beginSnapshotRead() const {
+    // SQLite's read transaction keeps its snapshot from its first read on.
+    return engine_ == DbEngine::Sqlite
+               ? QStringLiteral("BEGIN")
+               : QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
+}

@@ -70,6 +70,18 @@ class SqlDialect {
     QString functionCountQuery() const;
     int functionCount() const;
 
+    // A text expression to order by, so that both engines order alike: by
+    // the characters' code points, as SQLite's BINARY does, whatever the
+    // server's locale (ucs_basic; a name that the folding of statement()
+    // leaves as it is).
+    QString textOrder(const QString& expression) const;
+
+    // The engine's version (one row, one column).
+    QString versionQuery() const;
+    // Starts a transaction that only reads and sees one state of the
+    // database until it ends, whatever others write meanwhile.
+    QString beginSnapshotRead() const;
+
   private:
     DbEngine engine_;
 };
