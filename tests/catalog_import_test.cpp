@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDateTime>
 #include <QIODevice>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cstring>
@@ -42,8 +43,11 @@ class FailingFile : public QIODevice {
     qint64 given_ = 0;
 };
 
-class CatalogImportTest : public ::testing::Test {
+// Each test runs on both engines.
+class CatalogImportTest : public ::testing::TestWithParam<DbEngine> {
   protected:
+    CatalogImportTest() : ws(GetParam()) {}
+
     void SetUp() override { Clock::setFixed(QDateTime(QDate(2010, 3, 15), QTime(9, 30))); }
     void TearDown() override { Clock::reset(); }
 
@@ -76,7 +80,35 @@ class CatalogImportTest : public ::testing::Test {
     QStringList prices() {
         return rows(
             QStringLiteral("SELECT Positionsnummer, Kurztext, Einheit, Lohn, Sonstiges, "
-                           "EH_Preis FROM PreiseWW ORDER BY rowid"));
+                           "EH_Preis FROM PreiseWW ORDER BY Positionsnummer, EH_Preis"));
+    }
+
+    // Makes the database refuse the price row of a position when it is
+    // inserted; the whole transaction fails when wholeTransaction is set
+    // (SQLite rolls it back at once, PostgreSQL refuses its commit).
+    void refusePosition(const QString& positionsnummer, bool wholeTransaction) {
+        execute(ws.engine() == DbEngine::Sqlite
+                    ? QStringLiteral("DROP TRIGGER IF EXISTS refuse")
+                    : QStringLiteral("DROP TRIGGER IF EXISTS refuse ON PreiseWW"));
+        if (ws.engine() == DbEngine::Sqlite) {
+            execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON PreiseWW WHEN "
+                                   "NEW.Positionsnummer = '%1' BEGIN SELECT RAISE(%2, "
+                                   "'abgelehnt'); END")
+                        .arg(positionsnummer, wholeTransaction ? QStringLiteral("ROLLBACK")
+                                                               : QStringLiteral("ABORT")));
+            return;
+        }
+        execute(QStringLiteral(
+                    "CREATE OR REPLACE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                    "BEGIN IF NEW.Positionsnummer = '%1' THEN RAISE EXCEPTION 'abgelehnt'; "
+                    "END IF; RETURN NEW; END $$")
+                    .arg(positionsnummer));
+        execute(wholeTransaction
+                    ? QStringLiteral("CREATE CONSTRAINT TRIGGER refuse AFTER INSERT ON PreiseWW "
+                                     "DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE "
+                                     "FUNCTION refuse()")
+                    : QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON PreiseWW FOR EACH "
+                                     "ROW EXECUTE FUNCTION refuse()"));
     }
 
     TempWorkspace ws;
@@ -107,7 +139,7 @@ TEST(CatalogImportNames, FileNamesAndFields) {
 
 // What each file's lines become. Files are Windows-1252; a last line without
 // a line break counts.
-TEST_F(CatalogImportTest, LinesBecomeRows) {
+TEST_P(CatalogImportTest, LinesBecomeRows) {
     const QByteArray longText(400, 'L');  // one record, however long its line
     const struct {
         Catalog catalog;
@@ -136,13 +168,14 @@ TEST_F(CatalogImportTest, LinesBecomeRows) {
          {QStringLiteral("12|02.01010|Abbruch|m2|18.6|2.4|21|2010-03-15")}},
         {Catalog::Index,
          "2.45678;1.8;01.01.2009;31.12.2009\r\n\r\n3.1;2.5;2010-01-01;1.2.2010\r\n",
-         QStringLiteral("SELECT Index_Lohn, Index_Sonstiges, Datum_Von, Datum_Bis FROM IndexWW"),
+         QStringLiteral("SELECT Index_Lohn, Index_Sonstiges, Datum_Von, Datum_Bis FROM IndexWW "
+                        "ORDER BY Datum_Von"),
          {QStringLiteral("2.4568|1.8|2009-01-01|2009-12-31"),
           QStringLiteral("3.1|2.5|2010-01-01|2010-02-01")}},
         {Catalog::Abschlag,
          "12;3;01;05;0.05;0.10\r\n16;1;02;01;0;0.00004\r\n",
          QStringLiteral("SELECT KD_Nummer, GT_Nummer, Abschlaggruppe, Abschlag_Lohn, "
-                        "Abschlag_Sonstiges FROM AbschlaggruppenWW"),
+                        "Abschlag_Sonstiges FROM AbschlaggruppenWW ORDER BY KD_Nummer"),
          {QStringLiteral("12|3|01.05|-0.05|-0.1"), QStringLiteral("16|1|02.01|0|0")}},
         {Catalog::Objekte,
          "\"Objekt\";\"Adresse\";;;;\"KDGT\"\r\n"
@@ -162,7 +195,7 @@ TEST_F(CatalogImportTest, LinesBecomeRows) {
     }
 }
 
-TEST_F(CatalogImportTest, SurchargeEntriesNameEveryLineAndABadOneDoesNotStopTheOthers) {
+TEST_P(CatalogImportTest, SurchargeEntriesNameEveryLineAndABadOneDoesNotStopTheOthers) {
     EXPECT_TRUE(import(Catalog::Abschlag,
                        "12;3;01;05;0.05;0.10\r\nxx;3;01;06;0.1;0\r\n16;1;02;01;0.01;0\r\n"));
     EXPECT_EQ(report.entries, (QStringList{
@@ -172,20 +205,20 @@ TEST_F(CatalogImportTest, SurchargeEntriesNameEveryLineAndABadOneDoesNotStopTheO
                                   "Update KD/GT: 16/1   LV_Gruppe: 02.01",
                                   "Abschlaggruppen-Update einspielen beendet",
                               }));
-    EXPECT_EQ(rows(QStringLiteral("SELECT KD_Nummer FROM AbschlaggruppenWW")),
+    EXPECT_EQ(rows(QStringLiteral("SELECT KD_Nummer FROM AbschlaggruppenWW ORDER BY KD_Nummer")),
               (QStringList{"12", "16"}));
 }
 
 // A line like a stored row changes nothing; one that differs replaces every
 // row of its position. Numbers count as equal at two decimals.
-TEST_F(CatalogImportTest, PriceListReplacesWhatChanged) {
+TEST_P(CatalogImportTest, PriceListReplacesWhatChanged) {
     const QString line = QStringLiteral("x;y;%1;z;Baustelleneinrichtung;PA;36.72;0;%2\r\n");
     const struct {
         const char* name;
         QStringList stored;  // Positionsnummer, EH_Preis
         QStringList lines;   // Positionsnummer, EH_Preis
         QStringList entries;
-        QStringList prices;  // Positionsnummer, EH_Preis, in stored order
+        QStringList prices;  // Positionsnummer, EH_Preis, sorted
     } cases[] = {
         {"identical line", {"01.01010", "36.72"}, {"01.01010", "36.72"}, {}, {"01.01010|36.72"}},
         {"equal at two decimals",
@@ -197,7 +230,7 @@ TEST_F(CatalogImportTest, PriceListReplacesWhatChanged) {
          {"01.01010", "36.72", "01.02020", "5"},
          {"01.01010", "40"},
          {"Update Position 01.01010"},
-         {"01.02020|5", "01.01010|40"}},
+         {"01.01010|40", "01.02020|5"}},
         {"stored twice, one row like the line",
          {"01.01010", "1", "01.01010", "36.72"},
          {"01.01010", "36.72"},
@@ -233,15 +266,15 @@ TEST_F(CatalogImportTest, PriceListReplacesWhatChanged) {
         EXPECT_EQ(report.entries, QStringList{"Starte Einspielen des LV-Updates"} + c.entries +
                                       QStringList{"LV-Update einspielen beendet"})
             << c.name;
-        EXPECT_EQ(
-            rows(QStringLiteral("SELECT Positionsnummer, EH_Preis FROM PreiseWW ORDER BY rowid")),
-            c.prices)
+        EXPECT_EQ(rows(QStringLiteral("SELECT Positionsnummer, EH_Preis FROM PreiseWW ORDER BY "
+                                      "Positionsnummer, EH_Preis")),
+                  c.prices)
             << c.name;
     }
 }
 
 // Contractor-group prices are kept per Kennzahl and carry the day of the import.
-TEST_F(CatalogImportTest, ContractorPricesChangePerKennzahl) {
+TEST_P(CatalogImportTest, ContractorPricesChangePerKennzahl) {
     execute(
         QStringLiteral("INSERT INTO NKVWW (Kennzahl, Positionsnummer, Kurztext, Einheit, "
                        "Lohn, Sonstiges, EH_Preis, Datum) VALUES "
@@ -253,14 +286,14 @@ TEST_F(CatalogImportTest, ContractorPricesChangePerKennzahl) {
     EXPECT_EQ(report.entries,
               (QStringList{"Starte Einspielen des NKV-Updates", "Update Position 02.01010",
                            "NKV-Update einspielen beendet"}));
-    EXPECT_EQ(rows(QStringLiteral("SELECT Kennzahl, EH_Preis, Datum FROM NKVWW ORDER BY rowid")),
-              (QStringList{"13|21|2009-01-01", "12|21.4|2010-03-15"}));
+    EXPECT_EQ(rows(QStringLiteral("SELECT Kennzahl, EH_Preis, Datum FROM NKVWW ORDER BY Kennzahl")),
+              (QStringList{"12|21.4|2010-03-15", "13|21|2009-01-01"}));
 }
 
 // Many lines go to the table in batches; a line the database refuses is
 // reported and the others are stored. When the database drops the whole
 // transaction, the import ends and the table stays as it was.
-TEST_F(CatalogImportTest, RefusedLineIsReportedAndTheOthersAreStored) {
+TEST_P(CatalogImportTest, RefusedLineIsReportedAndTheOthersAreStored) {
     QByteArray file;
     for (int i = 1; i <= 120; ++i) {
         file += QStringLiteral("x;y;01.%1;z;Text;PA;1;2;3\r\n")
@@ -269,20 +302,18 @@ TEST_F(CatalogImportTest, RefusedLineIsReportedAndTheOthersAreStored) {
     }
     const struct {
         const char* action;
+        bool wholeTransaction;
         bool done;
         int rows;
         int failureEntries;
-    } cases[] = {{"ABORT", true, 119 + 1, 1}, {"ROLLBACK", false, 1, 0}};
+    } cases[] = {{"line refused", false, true, 119 + 1, 1},
+                 {"transaction refused", true, false, 1, 0}};
     for (const auto& c : cases) {
         execute(QStringLiteral("DELETE FROM PreiseWW"));
         execute(
             QStringLiteral("INSERT INTO PreiseWW (Positionsnummer, Kurztext, Einheit, Lohn, "
                            "Sonstiges, EH_Preis) VALUES ('99.99999', 'alt', 'PA', 1, 1, 1)"));
-        execute(QStringLiteral("DROP TRIGGER IF EXISTS refuse"));
-        execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON PreiseWW WHEN "
-                               "NEW.Positionsnummer = '01.00070' BEGIN SELECT RAISE(%1, "
-                               "'abgelehnt'); END")
-                    .arg(QLatin1String(c.action)));
+        refusePosition(QStringLiteral("01.00070"), c.wholeTransaction);
         report = RecordingReport();
         EXPECT_EQ(import(Catalog::Preise, file), c.done) << c.action;
         EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM PreiseWW")).value(0),
@@ -305,7 +336,7 @@ TEST_F(CatalogImportTest, RefusedLineIsReportedAndTheOthersAreStored) {
 
 // A file cut off by a failing read, or one without a line its catalog takes,
 // must not empty a table that the next documents are calculated with.
-TEST_F(CatalogImportTest, UnreadableOrEmptyFileLeavesTheTableAsItWas) {
+TEST_P(CatalogImportTest, UnreadableOrEmptyFileLeavesTheTableAsItWas) {
     const QString object = QStringLiteral("12-34,567|Hauptstraße 1|12|3");
     const QString price = QStringLiteral("01.01010|Baustelleneinrichtung|PA|36.72|0|36.72");
     const QByteArray priceLine = "x;y;01.01010;z;Baustelleneinrichtung;PA;36.72;0;40\r\n";
@@ -360,12 +391,58 @@ TEST_F(CatalogImportTest, UnreadableOrEmptyFileLeavesTheTableAsItWas) {
     }
 }
 
-TEST_F(CatalogImportTest, FileThatCannotBeOpenedIsAMessage) {
+// Two workstations read the same catalog at the same moment: the table
+// holds each line of the file once, whichever import came second.
+TEST_P(CatalogImportTest, TwoWorkstationsImportingTheSameCatalogStoreItOnce) {
+    const struct {
+        const char* kind;
+        const char* line;  // %1: the line's number
+        QString table;
+    } cases[] = {
+        {"lv", "x;y;01.%1;z;Text %1;PA;1;2;3\r\n", QStringLiteral("PreiseWW")},
+        {"objekte", "12-34,%1;Gasse %1;;;;1203\r\n", QStringLiteral("ObjektlisteWW")},
+    };
+    ws.writeKonfigWithDatabase();
+    { DbConnection create(ws.database()); }
+    constexpr int kLines = 3000;
+    for (const auto& c : cases) {
+        QByteArray file;
+        for (int i = 1; i <= kLines; ++i) {
+            file += QString::fromLatin1(c.line).arg(i, 5, 10, QLatin1Char('0')).toLatin1();
+        }
+        const QString path = ws.path(QStringLiteral("Updates/%1.csv").arg(QLatin1String(c.kind)));
+        ws.writeFile(QStringLiteral("Updates/%1.csv").arg(QLatin1String(c.kind)), file);
+        QProcess workstations[2];
+        for (QProcess& process : workstations) {
+            // A line of output per line of the file: more than a pipe holds
+            // while the test waits for the other process.
+            process.setStandardOutputFile(QProcess::nullDevice());
+            startCli(process, {QStringLiteral("--home"), ws.path(QString()),
+                               QStringLiteral("import"), QLatin1String(c.kind), path});
+        }
+        for (QProcess& process : workstations) {
+            ASSERT_TRUE(process.waitForFinished(120000)) << c.kind;
+            EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << c.kind;
+            EXPECT_EQ(process.exitCode(), 0)
+                << c.kind << process.readAllStandardError().toStdString();
+        }
+        const QString key = c.table == QLatin1String("PreiseWW") ? QStringLiteral("Positionsnummer")
+                                                                 : QStringLiteral("Objekt");
+        EXPECT_EQ(
+            rows(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT %1) FROM %2").arg(key, c.table)),
+            QStringList{QStringLiteral("%1|%1").arg(kLines)})
+            << c.kind;
+    }
+}
+
+TEST_P(CatalogImportTest, FileThatCannotBeOpenedIsAMessage) {
     const QString missing = ws.path(QStringLiteral("Updates/LBHPos.csv"));
     EXPECT_FALSE(CatalogImport::run(Catalog::Preise, missing, ws.database(), report));
     EXPECT_EQ(report.messages,
               QStringList{QStringLiteral("Datei %1 konnte nicht geöffnet werden").arg(missing)});
     EXPECT_TRUE(report.entries.isEmpty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, CatalogImportTest, kBothEngines, engineName);
 
 }  // namespace

@@ -2,7 +2,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QProcess>
 #include <QSqlRecord>
+#include <QThread>
+#include <optional>
 
 #include "app/ConfigFiles.h"
 #include "common/Clock.h"
@@ -51,9 +54,10 @@ QByteArray orderFile(const QList<std::pair<const char*, QByteArray>>& elements =
     return xml + "</Assignment>\r\n";
 }
 
-class OrdersTest : public ::testing::Test {
+// Each test runs on both engines.
+class OrdersTest : public ::testing::TestWithParam<DbEngine> {
   protected:
-    OrdersTest() : config(ws.config()) {
+    OrdersTest() : ws(GetParam()), config(ws.config()) {
         Clock::setFixed(QDateTime(QDate(2010, 4, 1), QTime(8, 0)));
         QDir().mkpath(ws.path(QStringLiteral("Protokolle")));
         ConfigFiles::applyKonfigLines(
@@ -82,7 +86,7 @@ class OrdersTest : public ::testing::Test {
     RecordingReport report;
 };
 
-TEST_F(OrdersTest, ImportReadsTheValuesAsSent) {
+TEST_P(OrdersTest, ImportReadsTheValuesAsSent) {
     // Dates must not depend on the user's locale.
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -128,7 +132,10 @@ TEST_F(OrdersTest, ImportReadsTheValuesAsSent) {
         {"today's stamp", {}, "Datumstempel", "2010-04-01"},
     };
     for (const auto& c : cases) {
-        QFile::remove(ws.database());
+        {
+            DbConnection connection(ws.database());
+            connection.exec(QStringLiteral("DELETE FROM AuftragslisteWW"));
+        }
         OrderImporter importer(ws.database());
         const OrderImporter::Result result = importer.importBytes(orderFile(c.elements));
         ASSERT_EQ(result.outcome, OrderImporter::Outcome::Inserted)
@@ -146,7 +153,7 @@ TEST_F(OrdersTest, ImportReadsTheValuesAsSent) {
     QLocale::setDefault(before);
 }
 
-TEST_F(OrdersTest, LaterFileUpdatesTheOrderAndCarriesItsCancellation) {
+TEST_P(OrdersTest, LaterFileUpdatesTheOrderAndCarriesItsCancellation) {
     OrderImporter importer(ws.database());
     ASSERT_EQ(importer.importBytes(orderFile()).outcome, OrderImporter::Outcome::Inserted);
     {
@@ -202,7 +209,7 @@ TEST(OrderFile, ValuesAreCutByTags) {
     EXPECT_EQ(OrderImport::readText("A&am\r\np;B"), QStringLiteral("A&amp;B"));
 }
 
-TEST_F(OrdersTest, FilesThatDoNotFitAreReportedAndTheNextIsRead) {
+TEST_P(OrdersTest, FilesThatDoNotFitAreReportedAndTheNextIsRead) {
     const QString folder = ws.path(QStringLiteral("Auftraege"));
     const struct {
         const char* name;
@@ -248,7 +255,7 @@ TEST_F(OrdersTest, FilesThatDoNotFitAreReportedAndTheNextIsRead) {
     EXPECT_EQ(lines.first(), QStringLiteral("01.04.2010 08:00:00 - ") + expected.first());
 }
 
-TEST_F(OrdersTest, DownloadFetchesImportsAndRemovesOnlyWhatArrived) {
+TEST_P(OrdersTest, DownloadFetchesImportsAndRemovesOnlyWhatArrived) {
     const QString served = ws.path(QStringLiteral("server"));
     QDir().mkpath(served + QStringLiteral("/4711"));
     FtpServer::Options options;
@@ -313,6 +320,60 @@ TEST_F(OrdersTest, DownloadFetchesImportsAndRemovesOnlyWhatArrived) {
     EXPECT_FALSE(order(QStringLiteral("D")).isEmpty());
 }
 
+// Two workstations read the same order files at the same moment: each
+// order is stored once, read in by one of them and updated by the other.
+TEST_P(OrdersTest, TwoWorkstationsImportingTheSameFilesStoreEachOrderOnce) {
+    ws.writeKonfigWithDatabase();
+    QStringList files;
+    for (int i = 1; i <= 30; ++i) {
+        const QString name = QStringLiteral("Eingang/%1.xml").arg(i, 2, 10, QLatin1Char('0'));
+        ws.writeFile(name, orderFile({{"AssignmentIndex", "P-" + QByteArray::number(i)}}));
+        files.append(ws.path(name));
+    }
+    { DbConnection create(ws.database()); }
+    const QStringList arguments = QStringList{QStringLiteral("--home"), ws.path(QString()),
+                                              QStringLiteral("orders"), QStringLiteral("import")} +
+                                  files;
+    // On the server the test holds back every write to the orders until both
+    // workstations wait, so that both have reached the first order together.
+    std::optional<DbConnection> door;
+    std::optional<Transaction> doorTransaction;
+    if (GetParam() == DbEngine::Postgres) {
+        door.emplace(ws.database());
+        doorTransaction.emplace(*door);
+        door->exec(QStringLiteral("LOCK TABLE AuftragslisteWW IN SHARE MODE"));
+    }
+    QProcess workstations[2];
+    for (QProcess& process : workstations) {
+        startCli(process, arguments);
+    }
+    if (door) {
+        DbConnection watch(ws.database());
+        const QString waiting = QStringLiteral(
+            "SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND "
+            "wait_event_type = 'Lock'");
+        for (int round = 0; round < 600 && watch.scalar(waiting).toInt() < 2; ++round) {
+            QThread::msleep(50);
+        }
+        doorTransaction->commit();
+    }
+    QString output;
+    for (QProcess& process : workstations) {
+        ASSERT_TRUE(process.waitForFinished(120000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+        output += QString::fromUtf8(process.readAllStandardOutput());
+    }
+    EXPECT_EQ(output.count(QStringLiteral(" neu eingelesen\n")), 30) << output.toStdString();
+    EXPECT_EQ(output.count(QStringLiteral(" aktualisiert\n")), 30) << output.toStdString();
+    DbConnection c(ws.database());
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT COUNT(*) FROM AuftragslisteWW")).toInt(), 30);
+    EXPECT_EQ(
+        c.scalar(QStringLiteral("SELECT COUNT(DISTINCT \"Auftragsnummer\") FROM AuftragslisteWW"))
+            .toInt(),
+        30);
+}
+
 // Orders with their documents, one per state; the newest has two documents.
 class OrdersListTest : public OrdersTest {
   protected:
@@ -357,7 +418,7 @@ class OrdersListTest : public OrdersTest {
     }
 };
 
-TEST_F(OrdersListTest, FiltersAndMaximum) {
+TEST_P(OrdersListTest, FiltersAndMaximum) {
     const struct {
         bool unbilled;
         bool unfinished;
@@ -384,7 +445,7 @@ TEST_F(OrdersListTest, FiltersAndMaximum) {
     }
 }
 
-TEST_F(OrdersListTest, RowsShowTheirStateInTextAndStyle) {
+TEST_P(OrdersListTest, RowsShowTheirStateInTextAndStyle) {
     const QList<OrderListRow> rows = OrdersList::load(ws.database(), OrderFilter{});
     const auto row = [&](const char* number) {
         for (const OrderListRow& r : rows) {
@@ -421,7 +482,7 @@ TEST_F(OrdersListTest, RowsShowTheirStateInTextAndStyle) {
     EXPECT_TRUE(OrdersList::detailsText(texts).contains(QStringLiteral("\nR.Betrag: 100.00\n")));
 }
 
-TEST_F(OrdersListTest, MarkingFinishedAndTheCompletionReport) {
+TEST_P(OrdersListTest, MarkingFinishedAndTheCompletionReport) {
     const std::optional<int> open = OrdersList::indexOf(ws.database(), QStringLiteral("O1-open"));
     const std::optional<int> billed =
         OrdersList::indexOf(ws.database(), QStringLiteral("O5-billed"));
@@ -446,9 +507,12 @@ TEST_F(OrdersListTest, MarkingFinishedAndTheCompletionReport) {
               QStringLiteral("Auftragsnummer;Adresse;Werkmeister;Fertigstellungsdatum;\r\n"));
 }
 
-TEST_F(OrdersListTest, CommandLine) {
+TEST_P(OrdersListTest, CommandLine) {
     ws.writeFile(QStringLiteral("Konfigurationen/Konfig.txt"),
-                 "Protokollverzeichnis=Protokolle;\r\nFirmencode=4711;\r\n");
+                 QStringLiteral("Datenbank=%1;\r\nProtokollverzeichnis=Protokolle;\r\n"
+                                "Firmencode=4711;\r\n")
+                     .arg(ws.database())
+                     .toUtf8());
     ws.writeFile(QStringLiteral("Konfigurationen/Formulare.txt"), "");
     const QString home = ws.workspace().folder();
     const auto cli = [&](QStringList words) {
@@ -521,5 +585,8 @@ TEST(OrderDates, CompletionDateWhateverTheLocale) {
               QDate(2010, 4, 2));
     QLocale::setDefault(before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, OrdersTest, kBothEngines, engineName);
+INSTANTIATE_TEST_SUITE_P(Engines, OrdersListTest, kBothEngines, engineName);
 
 }  // namespace

@@ -60,7 +60,8 @@ TEST(Transfer, RemoteNameOfAnInvoice) {
 // protocol and updates folders.
 class TransferTest : public ::testing::Test {
   protected:
-    TransferTest() : served(ws.path(QStringLiteral("server"))), config(ws.config()) {
+    explicit TransferTest(DbEngine engine = DbEngine::Sqlite)
+        : ws(engine), served(ws.path(QStringLiteral("server"))), config(ws.config()) {
         Clock::setFixed(QDateTime(QDate(2010, 3, 15), QTime(9, 30, 5)));
         for (const char* folder : {"server", "XML", "Protokolle", "Updates"}) {
             QDir().mkpath(ws.path(QString::fromLatin1(folder)));
@@ -105,6 +106,12 @@ class TransferTest : public ::testing::Test {
     QString served;
     ConfigStore config;
     RecordingReport report;
+};
+
+// The tests that read catalogs into the database run on both engines.
+class TransferDbTest : public TransferTest, public ::testing::WithParamInterface<DbEngine> {
+  protected:
+    TransferDbTest() : TransferTest(GetParam()) {}
 };
 
 TEST_F(TransferTest, FailedConnectAndEmptyTransferWriteTwoProtocolLines) {
@@ -204,7 +211,7 @@ TEST_F(TransferTest, InvoicesGoToTheServerAndIntoTheProtocolFolder) {
     EXPECT_EQ(protocolLines().size(), 7);
 }
 
-TEST_F(TransferTest, CatalogUpdateFetchesWhatIsNewerAndReadsItIn) {
+TEST_P(TransferDbTest, CatalogUpdateFetchesWhatIsNewerAndReadsItIn) {
     FtpServer server(served);
     ASSERT_TRUE(server.started());
     const QDateTime noon(QDate(2010, 3, 1), QTime(12, 0), Qt::UTC);
@@ -347,7 +354,7 @@ TEST_F(TransferTest, StalledServerEndsWithinTheTimeOut) {
     EXPECT_EQ(report.entries.last(), QStringLiteral("Verbindung beendet"));
 }
 
-TEST_F(TransferTest, CommandLine) {
+TEST_P(TransferDbTest, CommandLine) {
     FtpServer server(served);
     ASSERT_TRUE(server.started());
     const auto konfig = [&](quint16 port) {
@@ -355,9 +362,10 @@ TEST_F(TransferTest, CommandLine) {
                      QStringLiteral("XMLVerzeichnis=XML;\r\nProtokollverzeichnis=Protokolle;\r\n"
                                     "Firmencode=4711;\r\nFTPVerschluesselung=0;\r\n"
                                     "FTPServer=127.0.0.1:%1;\r\nBenutzername=bau;\r\n"
-                                    "Passwort=geheim;\r\n")
+                                    "Passwort=geheim;\r\nDatenbank=%2;\r\n")
                          .arg(port)
-                         .toLatin1());
+                         .arg(ws.database())
+                         .toUtf8());
     };
     konfig(server.port());
     const QString home = ws.workspace().folder();
@@ -399,5 +407,7 @@ TEST_F(TransferTest, CommandLine) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("Fehler: Die Verbindung"))) << r.err.toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, TransferDbTest, kBothEngines, engineName);
 
 }  // namespace

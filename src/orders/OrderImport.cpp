@@ -290,6 +290,9 @@ OrderImporter::Result OrderImporter::store(const OrderRecord& r) {
     }
     DbConnection& c = *connection_;
     Transaction transaction(c);
+    // Another workstation reading the same order now waits until this one
+    // has stored it, and then finds it: an order is never stored twice.
+    c.lock(QStringLiteral("Auftraege"));
     const QVariant known = c.scalar(
         QStringLiteral("SELECT \"Index\" FROM AuftragslisteWW WHERE \"Auftragsnummer\" = ?"),
         {r.auftragsnummer});

@@ -274,20 +274,30 @@ class Statement {
 };
 
 // Keeps a failing line from ending the import while making sure the import
-// is still one transaction: the engine drops the whole transaction on some
-// failures (a full disk), and what followed would then be stored line by line.
+// is still one transaction. Each statement of a line runs behind a savepoint:
+// a failure takes back that statement alone (PostgreSQL refuses every
+// further statement of a transaction until then). When the engine has dropped
+// the whole transaction (a full disk), the savepoint went with it, and what
+// followed would be stored line by line: the import ends there.
 class TransactionCheck {
   public:
-    explicit TransactionCheck(DbConnection& connection) : connection_(connection) {
-        connection_.exec(QStringLiteral("SAVEPOINT catalog_import"));
+    explicit TransactionCheck(DbConnection& connection) : connection_(connection) {}
+
+    // Runs the statements of run() behind the savepoint; a failure is thrown
+    // on, for afterFailure().
+    template <typename Run>
+    void guard(Run&& run) {
+        connection_.exec(QStringLiteral("SAVEPOINT catalog_line"));
+        run();
+        connection_.exec(QStringLiteral("RELEASE SAVEPOINT catalog_line"));
     }
 
-    // After a statement failed: ends the import with that failure when the
-    // transaction is gone.
+    // After a statement of guard() failed: takes it back, or ends the import
+    // with that failure when the transaction is gone.
     void afterFailure(const DbError& failure) {
         try {
-            connection_.exec(QStringLiteral("RELEASE SAVEPOINT catalog_import"));
-            connection_.exec(QStringLiteral("SAVEPOINT catalog_import"));
+            connection_.exec(QStringLiteral("ROLLBACK TO SAVEPOINT catalog_line"));
+            connection_.exec(QStringLiteral("RELEASE SAVEPOINT catalog_line"));
         } catch (const DbError&) {
             throw failure;
         }
@@ -328,7 +338,8 @@ class BatchInsert {
         const std::vector<QVariant> values = std::exchange(values_, {});
         if (static_cast<qsizetype>(lines.size()) == kRows) {
             try {
-                batch_.run(values.data(), static_cast<qsizetype>(values.size()));
+                check_.guard(
+                    [&] { batch_.run(values.data(), static_cast<qsizetype>(values.size())); });
                 for (qsizetype line : lines) {
                     done(line, nullptr);
                 }
@@ -339,7 +350,7 @@ class BatchInsert {
         }
         for (size_t i = 0; i < lines.size(); ++i) {
             try {
-                single_.run(values.data() + i * columns_, columns_);
+                check_.guard([&] { single_.run(values.data() + i * columns_, columns_); });
             } catch (const DbError& failure) {
                 check_.afterFailure(failure);
                 done(lines[i], &failure);
@@ -434,7 +445,7 @@ std::vector<char> findStored(DbConnection& connection, bool contractor,
         qint64 kennzahl = 0;
         if (contractor) {
             const QVariant value = query.value(6);
-            if (value.typeId() != QMetaType::LongLong) {
+            if (value.typeId() != QMetaType::LongLong && value.typeId() != QMetaType::Int) {
                 continue;
             }
             kennzahl = value.toLongLong();
@@ -480,6 +491,9 @@ std::vector<char> findStored(DbConnection& connection, bool contractor,
 void importPrices(DbConnection& connection, bool contractor,
                   const std::vector<PriceRecord>& records, TransferReport& report) {
     Transaction transaction(connection);
+    // A second workstation importing the same catalog waits, and then
+    // compares with what this one stored.
+    connection.lock(contractor ? QStringLiteral("NKVWW") : QStringLiteral("PreiseWW"));
     TransactionCheck check(connection);
     std::vector<qsizetype> nextLine;
     Positions positions = positionsOf(records, nextLine);
@@ -522,18 +536,25 @@ void importPrices(DbConnection& connection, bool contractor,
             continue;
         }
         const QString nummer = r.positionsnummer.toString();
+        const bool removes =
+            contractor ? p.written >= 0 || !p.storedRows.isEmpty() : p.stored || p.written >= 0;
         try {
-            if (contractor && p.written >= 0) {
-                removeWritten.run({r.kennzahl, nummer});
-                p.storedRows.clear();
+            if (removes) {
+                check.guard([&] {
+                    if (contractor && p.written >= 0) {
+                        removeWritten.run({r.kennzahl, nummer});
+                    }
+                    if (contractor) {
+                        for (qint64 row : p.storedRows) {
+                            remove.run({row});
+                        }
+                    }
+                    if (!contractor) {
+                        remove.run({nummer});
+                    }
+                });
             }
-            while (contractor && !p.storedRows.isEmpty()) {
-                remove.run({p.storedRows.last()});
-                p.storedRows.removeLast();
-            }
-            if (!contractor && (p.stored || p.written >= 0)) {
-                remove.run({nummer});
-            }
+            p.storedRows.clear();
         } catch (const DbError& failure) {
             insert.flush(inserted);  // the entries keep the order of the lines
             report.status(QStringLiteral("Fehler bei Update Position ") + nummer);
@@ -688,6 +709,8 @@ bool replaceAll(QStringView text, std::optional<Record> (*parse)(QStringView, in
         text, parse, databasePath, report,
         [&](DbConnection& connection, const std::vector<Record>& records, TransferReport& r) {
             Transaction transaction(connection);
+            // Imports of the same catalog replace the table one after the other.
+            connection.lock(table);
             connection.exec(QStringLiteral("DELETE FROM %1").arg(table));
             TransactionCheck check(connection);
             BatchInsert insert(connection, check, table, columns);

@@ -80,3 +80,11 @@ CliResult runCli(const QStringList& arguments, int fileSizeLimit) {
     result.err = QString::fromUtf8(process.readAllStandardError());
     return result;
 }
+
+void startCli(QProcess& process, const QStringList& arguments) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("KESTROVAN_HOME"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(KESTROVAN_CLI), arguments);
+}

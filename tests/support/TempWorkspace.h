@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -51,3 +52,7 @@ struct CliResult {
     QString err;
 };
 CliResult runCli(const QStringList& arguments, int fileSizeLimit = 0);
+
+// Starts kestrovan-cli with the arguments and returns at once, for tests in
+// which several workstations work at the same time.
+void startCli(QProcess& process, const QStringList& arguments);
