@@ -220,9 +220,10 @@ void DbConnection::openServer() {
     }
     try {
         exec(QStringLiteral("SET client_min_messages = warning"));
-        // A statement that waits for a lock longer than a workstation would
-        // wait on SQLite's file fails with the same message.
-        exec(QStringLiteral("SET lock_timeout = '15s'"));
+        // A statement waiting for what another workstation holds (its save,
+        // its import of the same catalog) gives up after a minute, with the
+        // message of a busy database file.
+        exec(QStringLiteral("SET lock_timeout = '60s'"));
     } catch (const DbError& error) {
         db_.close();
         db_ = QSqlDatabase();

@@ -9,7 +9,11 @@
 #include "gui/PathChoosers.h"
 
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QThread;
 class UserPrompts;
 
 // What the buttons of "Konfiguration" ask for. Tests put scripts here.
@@ -29,9 +33,15 @@ class Konfiguration : public QDialog {
   public:
     Konfiguration(ConfigStore& config, UserPrompts& prompts, KonfigurationChoosers choosers,
                   QWidget* parent = nullptr);
+    // Waits for a connection test still running.
+    ~Konfiguration() override;
 
   private:
     QWidget* createControl(const KonfigurationControl& control);
+    // "Datenbank": a file (SQLite) with its chooser or a server's address
+    // (PostgreSQL), and "Verbindung testen".
+    QWidget* createDatabaseControl(const KonfigurationControl& control);
+    void testConnection();
     QWidget* withButton(QLineEdit* edit, const QString& caption, ConfigKey key,
                         std::function<std::optional<QString>(const QString& current)> choose);
     void readFields();
@@ -44,4 +54,10 @@ class Konfiguration : public QDialog {
     KonfigurationValues values_;
     QHash<ConfigKey, QLineEdit*> edits_;
     QHash<ConfigKey, QCheckBox*> switches_;
+    QComboBox* databaseKind_ = nullptr;
+    QStackedWidget* databaseInput_ = nullptr;
+    QLineEdit* databaseFile_ = nullptr;
+    QLineEdit* databaseServer_ = nullptr;
+    QPushButton* testButton_ = nullptr;
+    QThread* connectionTest_ = nullptr;
 };

@@ -16,6 +16,11 @@ const char* kUsage =
     "Befehle:\n"
     "  config              zeigt die Einstellungen, wie das Programm sie verwendet\n"
     "  db migrate          bringt die Datenbank auf den aktuellen Stand\n"
+    "  db copy VON NACH [--replace]\n"
+    "                      kopiert alle Tabellen von einer Datenbank in eine andere (Datei\n"
+    "                      oder postgresql://benutzer@server/datenbank), in einer\n"
+    "                      Transaktion mit Vergleich am Ende; mit --replace werden die\n"
+    "                      Daten des Ziels ersetzt\n"
     "  check               prüft Arbeitsordner, Konfiguration, Datenbank und Formulare\n"
     "  recalc DATEI.json [--json]\n"
     "                      rechnet ein Dokument (JSON) wie ein Fenster nach einer Änderung\n"
@@ -356,6 +361,14 @@ int main(int argc, char* argv[]) {
     }
     if (command == QLatin1String("db") && words == QStringList{QStringLiteral("migrate")}) {
         return inWorkspace([&] { return runDbMigrate(context); });
+    }
+    if (command == QLatin1String("db") && subcommand == QLatin1String("copy")) {
+        const bool replace = words.removeAll(QStringLiteral("--replace")) > 0;
+        if (words.size() != 3 || words.at(1).startsWith(QLatin1Char('-')) ||
+            words.at(2).startsWith(QLatin1Char('-'))) {
+            return usageError(QStringLiteral("db copy verlangt eine Quelle und ein Ziel."));
+        }
+        return runDbCopy(words.at(1), words.at(2), replace);
     }
     if (command == QLatin1String("check") && words.isEmpty()) {
         return runCheck(context);

@@ -53,6 +53,9 @@ bool writeDocumentJson(const CQuabexDoc& doc, const QString& out);
 // Each command returns the exit code.
 int runConfig(CliContext& context);
 int runDbMigrate(CliContext& context);
+// Copies every table from one database location to another (file path or
+// connection URI); replace deletes what the target holds.
+int runDbCopy(const QString& from, const QString& to, bool replace);
 int runCheck(CliContext& context);
 int runInit(const QString& folder, bool demo);
 int runRecalc(CliContext& context, const QString& file, bool asJson);

@@ -171,6 +171,11 @@ int runCheck(CliContext& context) {
 
     const QString dbPath = context.config.databasePath();
     printLine(QStringLiteral("Datenbank: %1").arg(dbPath));
+    // A warning, not a problem: one workstation may use a file on a share.
+    const QString shareWarning = DbConnection::networkShareWarning(dbPath);
+    if (!shareWarning.isEmpty()) {
+        printLine(QStringLiteral("  WARNUNG: %1").arg(shareWarning));
+    }
     if (!DbConnection::isThere(dbPath)) {
         if (QFileInfo(QFileInfo(dbPath).absolutePath()).isDir()) {
             printLine(QStringLiteral(

@@ -8,6 +8,7 @@
 
 #include "app/StartArguments.h"
 #include "app/Workspace.h"
+#include "db/DbConnection.h"
 #include "gui/ButtonIcons.h"
 #include "gui/CMainFrame.h"
 #include "gui/DocumentWindows.h"
@@ -51,6 +52,13 @@ int main(int argc, char* argv[]) {
     prompts.setParent(&frame);
     new DocumentWindows(frame);  // owned by the frame
     frame.show();
+    // A database file on a network share is said once, when the window is up.
+    QTimer::singleShot(0, &frame, [&frame] {
+        const QString warning = DbConnection::networkShareWarning(frame.config().databasePath());
+        if (!warning.isEmpty()) {
+            frame.prompts().message(warning);
+        }
+    });
     // Once the window is up; the search never delays the start.
     QTimer::singleShot(0, &frame, [&frame] { frame.searchForUpdates(); });
     return QApplication::exec();

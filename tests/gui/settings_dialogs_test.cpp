@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -225,6 +227,100 @@ TEST_F(SettingsDialogsTest, ChoosersFillTheirFieldAndCancelLeavesIt) {
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
     EXPECT_EQ(ws.readFile(kKonfig), kStoredKonfig);
     EXPECT_EQ(config.standardkunde(), QStringLiteral("12"));
+}
+
+// "Datenbank" is a file or a server's address: the choice decides which
+// input OK writes to Konfig.txt, and the other keeps its text for a change of
+// mind. An address with a password is refused, naming ~/.pgpass.
+TEST_F(SettingsDialogsTest, DatabaseChoiceWritesTheFileOrTheServerAddress) {
+    const QString uri = QStringLiteral("postgresql://buero@db.bau.at:5432/kestrovan");
+    struct Case {
+        const char* what;
+        int kind;  // 0 file, 1 server
+        QString typed;
+        QByteArray written;  // empty: refused, the file unchanged
+    };
+    const Case cases[] = {
+        {"server", 1, uri, "Datenbank=" + uri.toUtf8() + ";\r\n"},
+        {"back to the file", 0, QString(), "Datenbank=daten/kestrovan.sqlite;\r\n"},
+        {"password in the address", 1, QStringLiteral("postgresql://buero:geheim@db.bau.at/k"),
+         QByteArray()},
+        {"password as option", 1, QStringLiteral("postgresql://buero@db.bau.at/k?password=x"),
+         QByteArray()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ws.writeFile(kKonfig, kStoredKonfig);
+        ConfigFiles::readKonfig(config, prompts);
+        prompts.clear();
+        Konfiguration dialog(config, prompts, choosers.konfiguration());
+        showActive(dialog);
+        auto* kind = child<QComboBox>(dialog, "Datenbank_Art");
+        EXPECT_EQ(kind->currentIndex(), 0);
+        kind->setCurrentIndex(1);
+        typeInto(child<QLineEdit>(dialog, "Datenbank_Server"), uri);
+        kind->setCurrentIndex(c.kind);
+        if (c.kind == 1) {
+            typeInto(child<QLineEdit>(dialog, "Datenbank_Server"), c.typed);
+        }
+        child<QPushButton>(dialog, "OK")->click();
+        if (c.written.isEmpty()) {
+            ASSERT_EQ(prompts.messages().size(), 1);
+            EXPECT_TRUE(prompts.messages().first().contains(QStringLiteral("~/.pgpass")));
+            EXPECT_NE(dialog.result(), QDialog::Accepted);
+            EXPECT_EQ(ws.readFile(kKonfig), kStoredKonfig);
+            continue;
+        }
+        EXPECT_TRUE(prompts.messages().isEmpty());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        EXPECT_TRUE(ws.readFile(kKonfig).startsWith(c.written))
+            << ws.readFile(kKonfig).left(80).toStdString();
+    }
+
+    // Opened again on a server's address, the dialog shows the server.
+    Konfiguration again(config, prompts, choosers.konfiguration());
+    child<QComboBox>(again, "Datenbank_Art")->setCurrentIndex(1);
+    typeInto(child<QLineEdit>(again, "Datenbank_Server"), uri);
+    child<QPushButton>(again, "OK")->click();
+    Konfiguration reopened(config, prompts, choosers.konfiguration());
+    EXPECT_EQ(child<QComboBox>(reopened, "Datenbank_Art")->currentIndex(), 1);
+    EXPECT_EQ(child<QLineEdit>(reopened, "Datenbank_Server")->text(), uri);
+}
+
+// "Verbindung testen" runs in the background with the button disabled, and
+// reports what it found; a missing file is not created by the test.
+TEST_F(SettingsDialogsTest, ConnectionTestReportsInTheBackground) {
+    TestDatabase server(DbEngine::Postgres, QString());
+    struct Case {
+        const char* what;
+        int kind;
+        QString typed;
+        const char* reported;
+    };
+    const Case cases[] = {
+        {"server", 1, server.location(), "PostgreSQL"},
+        {"new file", 0, QStringLiteral("neu.sqlite"), "gibt es noch nicht"},
+        {"no server there", 1, QStringLiteral("postgresql://kestrovan@/k?host=/nicht-da"),
+         "fehlgeschlagen"},
+    };
+    Konfiguration dialog(config, prompts, choosers.konfiguration());
+    showActive(dialog);
+    auto* test = child<QPushButton>(dialog, "Verbindung_testen");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.clear();
+        child<QComboBox>(dialog, "Datenbank_Art")->setCurrentIndex(c.kind);
+        typeInto(child<QLineEdit>(dialog, c.kind == 1 ? "Datenbank_Server" : "Datenbank"), c.typed);
+        test->click();
+        EXPECT_FALSE(test->isEnabled());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !prompts.messages().isEmpty(); }, 30000));
+        EXPECT_TRUE(test->isEnabled());
+        EXPECT_TRUE(prompts.messages().first().contains(QString::fromUtf8(c.reported)))
+            << prompts.messages().first().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(ws.path(QStringLiteral("neu.sqlite"))));
+    // Testing writes nothing.
+    EXPECT_EQ(ws.readFile(kKonfig), kStoredKonfig);
 }
 
 // Formulare.txt is read again when the dialog opens; the two hidden rows are
