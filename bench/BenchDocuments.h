@@ -24,8 +24,11 @@ struct SilentPrompts : FixedPrompts {
 
 // A workspace with the settings, the sample form files and a database with
 // the cost index of the invoice's period.
-inline ConfigStore workspaceConfig(const QTemporaryDir& dir) {
+inline ConfigStore workspaceConfig(const QTemporaryDir& dir, const QString& database = QString()) {
     ConfigStore config{Workspace(dir.path())};
+    if (!database.isEmpty()) {
+        config.setValue(ConfigKey::Datenbank, database);
+    }
     ConfigFiles::applyKonfigLines(
         config, {QStringLiteral("MWST=20;"), QStringLiteral("MWSTAlternativ=20;"),
                  QStringLiteral("AutomatischerRabatt=3;"), QStringLiteral("Waehrung=EUR;"),

@@ -6,6 +6,8 @@
 
 #include "BenchMain.h"
 
+#include "BenchDatabase.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -52,7 +54,8 @@ QByteArray priceList(int raise) {
 
 struct Workspace {
     QTemporaryDir dir;
-    QString database = dir.filePath(QStringLiteral("Kestrovan.sqlite"));
+    QString database;  // of the engine measured now
+    QString databases[2];
     QString list = dir.filePath(QStringLiteral("lbhpos.csv"));
     QString raised = dir.filePath(QStringLiteral("lbhpos-raised.csv"));
 
@@ -69,8 +72,25 @@ struct Workspace {
         }
     }
 
-    // An empty database with the schema, made outside the measured time.
+    // Chooses the engine of the benchmark's argument: false when it cannot
+    // be measured.
+    bool useEngine(benchmark::State& state) {
+        const int engine = static_cast<int>(state.range(0));
+        state.SetLabel(BenchDatabase::engineLabel(engine));
+        if (databases[engine].isEmpty()) {
+            databases[engine] = BenchDatabase::location(state, engine, dir);
+        }
+        database = databases[engine];
+        return !database.isEmpty();
+    }
+
+    // An empty table with the schema, made outside the measured time.
     void freshDatabase() const {
+        if (SqlDialect::isServerLocation(database)) {
+            DbConnection connection(database);
+            connection.exec(QStringLiteral("DELETE FROM \"PreiseWW\""));
+            return;
+        }
         for (const QString& suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
             QFile::remove(database + suffix);
         }
@@ -93,6 +113,9 @@ Workspace& workspace() {
 
 void BM_ImportIntoEmptyTable(benchmark::State& state) {
     Workspace& w = workspace();
+    if (!w.useEngine(state)) {
+        return;
+    }
     int entries = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -103,6 +126,9 @@ void BM_ImportIntoEmptyTable(benchmark::State& state) {
     state.counters["entries"] = entries;
 }
 BENCHMARK(BM_ImportIntoEmptyTable)
+    ->ArgName("postgres")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)
@@ -110,6 +136,9 @@ BENCHMARK(BM_ImportIntoEmptyTable)
 
 void BM_ReimportUnchanged(benchmark::State& state) {
     Workspace& w = workspace();
+    if (!w.useEngine(state)) {
+        return;
+    }
     w.freshDatabase();
     w.import(w.list, state);
     int entries = 0;
@@ -119,6 +148,9 @@ void BM_ReimportUnchanged(benchmark::State& state) {
     state.counters["entries"] = entries;
 }
 BENCHMARK(BM_ReimportUnchanged)
+    ->ArgName("postgres")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)
@@ -127,6 +159,9 @@ BENCHMARK(BM_ReimportUnchanged)
 // Each run changes 1,000 prices: up, then back down.
 void BM_ReimportThousandChanged(benchmark::State& state) {
     Workspace& w = workspace();
+    if (!w.useEngine(state)) {
+        return;
+    }
     w.freshDatabase();
     w.import(w.list, state);
     bool raise = true;
@@ -138,6 +173,9 @@ void BM_ReimportThousandChanged(benchmark::State& state) {
     state.counters["entries"] = entries;
 }
 BENCHMARK(BM_ReimportThousandChanged)
+    ->ArgName("postgres")
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(2)

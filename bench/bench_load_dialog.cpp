@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include "BenchMain.h"
 
+#include "BenchDatabase.h"
+
 #include "catalogs/DocumentSearch.h"
 #include "common/ListSort.h"
 #include "db/DbConnection.h"
@@ -14,11 +16,21 @@ namespace {
 
 constexpr int kDocuments = 20000;
 
-// A database with kDocuments documents spread over ten years, made once.
-const QString& databaseWithDocuments() {
+// A database of the engine (the benchmark's first argument) with kDocuments
+// documents spread over ten years, made once per engine.
+QString databaseWithDocuments(benchmark::State& state) {
     static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString file = dir.filePath(QStringLiteral("bench.sqlite"));
+    static QString paths[2];
+    const int engine = static_cast<int>(state.range(0));
+    state.SetLabel(BenchDatabase::engineLabel(engine));
+    if (!paths[engine].isEmpty()) {
+        return paths[engine];
+    }
+    paths[engine] = [&] {
+        const QString file = BenchDatabase::location(state, engine, dir);
+        if (file.isEmpty()) {
+            return file;
+        }
         DbConnection c(file);
         Transaction transaction(c);
         const QDate first(2015, 1, 1);
@@ -33,20 +45,20 @@ const QString& databaseWithDocuments() {
         transaction.commit();
         return file;
     }();
-    return path;
+    return paths[engine];
 }
 
 void BM_SearchOnOpening(benchmark::State& state) {
-    const DocumentSearch search(databaseWithDocuments());
+    const DocumentSearch search(databaseWithDocuments(state));
     for (auto _ : state) {
         const QList<DocumentLine> lines = search.search(DocumentFilter{});
         benchmark::DoNotOptimize(lines);
     }
 }
-BENCHMARK(BM_SearchOnOpening)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchOnOpening)->ArgName("postgres")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_SearchAlleAnzeigen(benchmark::State& state) {
-    const DocumentSearch search(databaseWithDocuments());
+    const DocumentSearch search(databaseWithDocuments(state));
     DocumentFilter filter;
     filter.alleAnzeigen = true;
     for (auto _ : state) {
@@ -54,7 +66,11 @@ void BM_SearchAlleAnzeigen(benchmark::State& state) {
         benchmark::DoNotOptimize(lines);
     }
 }
-BENCHMARK(BM_SearchAlleAnzeigen)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SearchAlleAnzeigen)
+    ->ArgName("postgres")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 // A column of numbers only sorts in n log n time; a column that mixes
 // numbers with other texts takes the literal selection sort.

@@ -8,6 +8,10 @@
 
 #include "BenchMain.h"
 
+#include <memory>
+
+#include "BenchDatabase.h"
+
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -24,18 +28,20 @@ constexpr int kPositionNumbers = 400;
 
 struct StatisticsDatabase {
     QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("Kestrovan.sqlite"));
+    QString path;
 
-    StatisticsDatabase() {
+    explicit StatisticsDatabase(benchmark::State& state)
+        : path(BenchDatabase::location(state, static_cast<int>(state.range(3)), dir)) {
+        if (path.isEmpty()) {
+            return;
+        }
         DbConnection c(path);
         Transaction t(c);
-        QSqlQuery document(c.database());
-        document.prepare(QStringLiteral(
+        QSqlQuery document = c.prepared(QStringLiteral(
             "INSERT INTO Dokumente (\"Dokumenttyp\", \"FortlaufendeNummer\", \"Nettobetrag\", "
             "\"Datum\", \"WW\", \"KD_Nummer\", \"GT_Nummer\", \"Zusatzinfo\") "
             "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-        QSqlQuery row(c.database());
-        row.prepare(QStringLiteral(
+        QSqlQuery row = c.prepared(QStringLiteral(
             "INSERT INTO Positionen (\"Index_Dokumente\", \"Dokumenttyp\", "
             "\"Positionsbezeichnung\", \"Positionstyp\", \"Positionstext\", \"Anzahl\", "
             "\"Einheit\", \"Einheitspreis\", \"Gesamtpreis\") VALUES (?, ?, ?, 'P', ?, ?, ?, "
@@ -60,7 +66,7 @@ struct StatisticsDatabase {
             if (!document.exec()) {
                 std::abort();
             }
-            const qint64 index = document.lastInsertId().toLongLong();
+            const qint64 index = c.lastInsertId();
             for (int r = 0; r < kRowsPerDocument; ++r) {
                 // Most rows are one of 60 common positions, a few are rarer ones.
                 const int number =
@@ -88,13 +94,19 @@ struct StatisticsDatabase {
     }
 };
 
-StatisticsDatabase& statisticsDatabase() {
-    static StatisticsDatabase d;
-    return d;
+// Made once per engine (the benchmark's fourth argument).
+StatisticsDatabase& statisticsDatabase(benchmark::State& state) {
+    static std::unique_ptr<StatisticsDatabase> databases[2];
+    const auto engine = static_cast<size_t>(state.range(3));
+    state.SetLabel(BenchDatabase::engineLabel(static_cast<int>(engine)));
+    if (!databases[engine]) {
+        databases[engine] = std::make_unique<StatisticsDatabase>(state);
+    }
+    return *databases[engine];
 }
 
 void BM_Statistics(benchmark::State& state) {
-    const StatisticsDatabase& d = statisticsDatabase();
+    const StatisticsDatabase& d = statisticsDatabase(state);
     StatisticsRequest request;
     request.mode = state.range(0) == 0 ? StatisticsMode::Turnover : StatisticsMode::Articles;
     request.month = request.kd = request.gt = request.ref = state.range(1) != 0;
@@ -109,14 +121,13 @@ void BM_Statistics(benchmark::State& state) {
     state.counters["rows"] = static_cast<double>(rows);
 }
 BENCHMARK(BM_Statistics)
-    ->ArgNames({"articles", "grouped", "year"})
-    ->Args({0, 0, 0})
-    ->Args({0, 1, 0})
-    ->Args({1, 0, 0})
-    ->Args({1, 1, 0})
+    ->ArgNames({"articles", "grouped", "year", "postgres"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0}, {0, 1}})
     // What the dialog evaluates on opening: one year.
-    ->Args({1, 0, 2009})
-    ->Args({1, 1, 2009})
+    ->Args({1, 0, 2009, 0})
+    ->Args({1, 1, 2009, 0})
+    ->Args({1, 0, 2009, 1})
+    ->Args({1, 1, 2009, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1)
