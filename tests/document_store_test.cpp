@@ -194,6 +194,26 @@ TEST_P(DocumentStoreTest, InsertOverwriteAndCancel) {
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Dokumente")), 2);
 }
 
+// Many rows go in by statements of several rows each: all of them come back,
+// in their order, however many the last statement takes.
+TEST_P(DocumentStoreTest, ManyRowsReloadInTheirOrder) {
+    for (const int rows : {63, 64, 130}) {
+        SCOPED_TRACE(rows);
+        QList<Row> list;
+        for (int i = 0; i < rows; ++i) {
+            list.append(total(QStringLiteral("%1.00").arg(i + 1)));
+        }
+        list.append(finalSum());
+        CQuabexDoc doc = invoice(list);
+        save(doc);
+        const CQuabexDoc loaded = load(doc.header.index);
+        ASSERT_EQ(loaded.rowCount(), rows + 1);
+        for (int i = 0; i < rows; ++i) {
+            ASSERT_EQ(loaded.cell(i, Col::Gesamt), QStringLiteral("%1.00").arg(i + 1)) << i;
+        }
+    }
+}
+
 // Two workstations load the same document; the second to save is asked and
 // never overwrites unseen what the first saved.
 TEST_P(DocumentStoreTest, SavedElsewhereMeanwhileIsNeverOverwrittenUnseen) {

@@ -4,7 +4,9 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "catalogs/CustomerRegister.h"
 #include "common/NumberText.h"
@@ -105,14 +107,51 @@ QVariantList headerValues(const CQuabexDoc& doc, const KdGt& kdGt) {
             h.arbeitsbeginn};
 }
 
+// The rows go in by statements of up to kRowsPerInsert rows each, in their
+// order (their keys count up in it): one round trip to a server for many rows.
+constexpr int kRowsPerInsert = 64;
+constexpr int kRowColumns = 14;
+
+QString rowInsert(int rows) {
+    const QString one = QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    QStringList all;
+    for (int i = 0; i < rows; ++i) {
+        all.append(one);
+    }
+    return QStringLiteral(
+               "INSERT INTO Positionen (Index_Dokumente, Dokumenttyp, Positionsbezeichnung, "
+               "Positionstyp, Anzahl, Einheit, Positionstext, Lohn, Sonstiges, Einheitspreis, "
+               "Gesamtpreis, Abschlag_Lohn, Abschlag_Sonstiges, Rabattgruppe) VALUES %1")
+        .arg(all.join(QStringLiteral(", ")));
+}
+
 void insertRows(DbConnection& c, const CQuabexDoc& doc, int index) {
     const QString type = doc.header.dokumenttyp();
-    QSqlQuery insert = c.prepared(
-        QStringLiteral("INSERT INTO Positionen (Index_Dokumente, Dokumenttyp, "
-                       "Positionsbezeichnung, Positionstyp, Anzahl, Einheit, "
-                       "Positionstext, Lohn, Sonstiges, Einheitspreis, Gesamtpreis, Abschlag_Lohn, "
-                       "Abschlag_Sonstiges, "
-                       "Rabattgruppe) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    QVariantList pending;
+    std::optional<QSqlQuery> full;
+    const auto flush = [&](bool all) {
+        while (pending.size() >= kRowsPerInsert * kRowColumns || (all && !pending.isEmpty())) {
+            const int rows = std::min<int>(kRowsPerInsert, pending.size() / kRowColumns);
+            QSqlQuery partial;
+            QSqlQuery* insert = nullptr;
+            if (rows == kRowsPerInsert) {
+                if (!full) {
+                    full = c.prepared(rowInsert(kRowsPerInsert));
+                }
+                insert = &*full;
+            } else {
+                partial = c.prepared(rowInsert(rows));
+                insert = &partial;
+            }
+            for (int i = 0; i < rows * kRowColumns; ++i) {
+                insert->bindValue(i, pending.at(i));
+            }
+            if (!insert->exec()) {
+                throw DbError(DbConnection::errorText(insert->lastError()));
+            }
+            pending.remove(0, rows * kRowColumns);
+        }
+    };
     for (const Row& row : doc.rows) {
         if (!row.is(RowType::Position) && !row.is(RowType::Text) &&
             !row.is(RowType::Preisnachlass)) {
@@ -133,13 +172,10 @@ void insertRows(DbConnection& c, const CQuabexDoc& doc, int index) {
                                      rounded(read(row.cell(Col::RabattLohn)) / 100.0, 2),
                                      rounded(read(row.cell(Col::RabattSonstiges)) / 100.0, 2),
                                      row.cell(Col::Rabattgruppe)};
-        for (int i = 0; i < values.size(); ++i) {
-            insert.bindValue(i, values.at(i));
-        }
-        if (!insert.exec()) {
-            throw DbError(DbConnection::errorText(insert.lastError()));
-        }
+        pending.append(values);
+        flush(false);
     }
+    flush(true);
 }
 
 }  // namespace
