@@ -176,7 +176,11 @@ void Konfiguration::testConnection() {
         connectionTest_->deleteLater();
         connectionTest_ = nullptr;
         testButton_->setEnabled(true);
-        prompts_.message(result->text());
+        if (result->ok) {
+            prompts_.information(result->text());
+        } else {
+            prompts_.message(result->text());
+        }
     });
     connectionTest_->start();
 }
