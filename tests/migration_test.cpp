@@ -466,11 +466,10 @@ TEST_P(EngineSchema, PartialSchemaGetsWhatItLacks) {
         Schema::insert(c, QStringLiteral("Dokumente"),
                        {{"Dokumenttyp", "Rechnung"}, {"Kunde", "Huber"}, {"Datum", "2010-01-01"}});
         Schema::insert(c, QStringLiteral("Kunden"), {{"Kunde", "Maier"}});
-        for (const char* sql : {"DROP TABLE IndexWW", "DROP TABLE NKVWW",
-                                "DROP TABLE AuftragslisteWW", "DROP INDEX Dokumente_Datum",
-                                "DROP INDEX PreiseWW_Positionsnummer",
-                                "ALTER TABLE Dokumente DROP COLUMN Version",
-                                "ALTER TABLE Kunden DROP COLUMN Land"}) {
+        for (const char* sql :
+             {"DROP TABLE IndexWW", "DROP TABLE NKVWW", "DROP TABLE AuftragslisteWW",
+              "DROP INDEX Dokumente_Datum", "DROP INDEX PreiseWW_Positionsnummer",
+              "ALTER TABLE Dokumente DROP COLUMN Version", "ALTER TABLE Kunden DROP COLUMN Land"}) {
             c.exec(QString::fromLatin1(sql));
         }
         if (c.dialect().isPostgres()) {
@@ -480,10 +479,9 @@ TEST_P(EngineSchema, PartialSchemaGetsWhatItLacks) {
 
     DbConnection c(ws.database());
     EXPECT_FALSE(c.created());
-    QStringList expected{QStringLiteral("fehlende Tabellen anlegen"),
-                         QString::fromUtf8("fehlende Spalten ergänzen"),
-                         QStringLiteral("Tabelle NKVWW anlegen"),
-                         QStringLiteral("Tabelle AuftragslisteWW anlegen")};
+    QStringList expected{
+        QStringLiteral("fehlende Tabellen anlegen"), QString::fromUtf8("fehlende Spalten ergänzen"),
+        QStringLiteral("Tabelle NKVWW anlegen"), QStringLiteral("Tabelle AuftragslisteWW anlegen")};
     if (GetParam() == DbEngine::Postgres) {
         expected.append(QStringLiteral("Suchfunktion anlegen"));
     }
@@ -500,7 +498,8 @@ TEST_P(EngineSchema, PartialSchemaGetsWhatItLacks) {
           "ALTER TABLE \"Kunden\" ADD COLUMN \"Land\"", "CREATE INDEX Dokumente_Datum",
           "CREATE INDEX PreiseWW_Positionsnummer"}) {
         EXPECT_TRUE(anyStatementContains(executed, QString::fromLatin1(part)))
-            << part << "\n" << executed.join(QLatin1Char('\n')).toStdString();
+            << part << "\n"
+            << executed.join(QLatin1Char('\n')).toStdString();
     }
     EXPECT_EQ(anyStatementContains(executed, QStringLiteral("FUNCTION instr")),
               GetParam() == DbEngine::Postgres);
@@ -511,9 +510,9 @@ TEST_P(EngineSchema, PartialSchemaGetsWhatItLacks) {
     // function is there again.
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT Kunde FROM Dokumente")).toString(),
               QStringLiteral("Huber"));
-    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM Dokumente WHERE Version IS NULL"))
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        c.scalar(QStringLiteral("SELECT count(*) FROM Dokumente WHERE Version IS NULL")).toInt(),
+        1);
     c.exec(QStringLiteral("UPDATE Kunden SET Land = ? WHERE Kunde = ?"),
            {QStringLiteral("AT"), QStringLiteral("Maier")});
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT Land FROM Kunden")).toString(), QStringLiteral("AT"));
@@ -521,10 +520,71 @@ TEST_P(EngineSchema, PartialSchemaGetsWhatItLacks) {
               1);
     Schema::insert(c, QStringLiteral("IndexWW"), {{"Index_Lohn", 2.5}});
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT Index_Lohn FROM IndexWW")).toDouble(), 2.5);
-    EXPECT_EQ(c.scalar(QStringLiteral("SELECT instr(Kunde, ?) FROM Dokumente"),
-                       {QStringLiteral("UBE")})
-                  .toInt(),
-              2);
+    EXPECT_EQ(
+        c.scalar(QStringLiteral("SELECT instr(Kunde, ?) FROM Dokumente"), {QStringLiteral("UBE")})
+            .toInt(),
+        2);
+}
+
+// A server database whose running number and amounts are plain numbers, as
+// an older file copied there would have them: the server changes the column
+// types in place and keeps the values ("7", not "7.0"; amounts to four
+// decimals, an empty text no amount).
+TEST(ServerMigration, ColumnTypesChangeInPlace) {
+    TempWorkspace ws(DbEngine::Postgres);
+    {
+        DbConnection c(ws.database());
+        for (const char* sql :
+             {"ALTER TABLE Dokumente ALTER COLUMN FortlaufendeNummer TYPE double precision USING "
+              "NULL",
+              "ALTER TABLE Dokumente ALTER COLUMN Nettobetrag TYPE double precision",
+              "ALTER TABLE Positionen ALTER COLUMN Einheitspreis TYPE text",
+              "ALTER TABLE Positionen ALTER COLUMN Lohn TYPE double precision"}) {
+            c.exec(QString::fromLatin1(sql));
+        }
+        c.exec(
+            QStringLiteral("INSERT INTO Dokumente (FortlaufendeNummer, Nettobetrag, Datum) "
+                           "VALUES (7, 12.34567, '2010-01-01'), (7.5, NULL, '2010-01-02')"));
+        c.exec(
+            QStringLiteral("INSERT INTO Positionen (Index_Dokumente, Einheitspreis, Lohn) "
+                           "VALUES (1, '12,5', 3.14159), (1, '', 1)"));
+    }
+    DbConnection c(ws.database());
+    const QStringList pending = Migration::pendingSteps(c, Migration::Kind::Full);
+    EXPECT_EQ(pending.size(), 3) << pending.join(QLatin1Char('\n')).toStdString();
+    const QStringList executed = Migration::run(c, {Migration::Kind::Full, QString()});
+    EXPECT_TRUE(anyStatementContains(executed, QStringLiteral("ALTER TABLE \"Dokumente\" ALTER "
+                                                              "COLUMN \"FortlaufendeNummer\"")))
+        << executed.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(anyStatementContains(executed, QStringLiteral("_Umbau")));
+    EXPECT_TRUE(Migration::pendingSteps(c, Migration::Kind::Full).isEmpty());
+
+    const auto type = [&](const char* table, const char* column) {
+        return c
+            .scalar(QStringLiteral("SELECT data_type FROM information_schema.columns WHERE "
+                                   "table_name = ? AND column_name = ?"),
+                    {QString::fromLatin1(table).toLower(), QString::fromLatin1(column).toLower()})
+            .toString();
+    };
+    EXPECT_EQ(type("Dokumente", "FortlaufendeNummer"), QStringLiteral("text"));
+    EXPECT_EQ(type("Dokumente", "Nettobetrag"), QStringLiteral("numeric"));
+    EXPECT_EQ(type("Positionen", "Einheitspreis"), QStringLiteral("numeric"));
+    EXPECT_EQ(type("Positionen", "Lohn"), QStringLiteral("numeric"));
+    QSqlQuery documents = c.exec(
+        QStringLiteral("SELECT FortlaufendeNummer, Nettobetrag FROM Dokumente ORDER BY Datum"));
+    ASSERT_TRUE(documents.next());
+    EXPECT_EQ(documents.value(0).toString(), QStringLiteral("7"));
+    EXPECT_DOUBLE_EQ(documents.value(1).toDouble(), 12.3457);
+    ASSERT_TRUE(documents.next());
+    EXPECT_EQ(documents.value(0).toString(), QStringLiteral("7.5"));
+    EXPECT_TRUE(documents.value(1).isNull());
+    QSqlQuery rows =
+        c.exec(QStringLiteral("SELECT Einheitspreis, Lohn FROM Positionen ORDER BY \"Index\""));
+    ASSERT_TRUE(rows.next());
+    EXPECT_DOUBLE_EQ(rows.value(0).toDouble(), 12.5);
+    EXPECT_DOUBLE_EQ(rows.value(1).toDouble(), 3.1416);
+    ASSERT_TRUE(rows.next());
+    EXPECT_TRUE(rows.value(0).isNull());
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, EngineSchema, kBothEngines, engineName);
