@@ -75,7 +75,12 @@ QString TestDatabase::createServerDatabase() {
     static std::atomic<int> counter{0};
     const QString name =
         QStringLiteral("kt_%1_%2").arg(QCoreApplication::applicationPid()).arg(++counter);
-    const QString error = runOnServer(QStringLiteral("CREATE DATABASE \"%1\"").arg(name));
+    // Sorted as an Austrian office's server sorts texts (a, Ä, b, B), not
+    // by code as SQLite does: an order that depends on the engine shows.
+    const QString error =
+        runOnServer(QStringLiteral("CREATE DATABASE \"%1\" TEMPLATE template0 LOCALE_PROVIDER icu "
+                                   "ICU_LOCALE 'de-AT'")
+                        .arg(name));
     if (!error.isEmpty()) {
         ADD_FAILURE() << "CREATE DATABASE: " << error.toStdString();
     }
