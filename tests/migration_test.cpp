@@ -587,6 +587,42 @@ TEST(ServerMigration, ColumnTypesChangeInPlace) {
     EXPECT_TRUE(rows.value(0).isNull());
 }
 
+// A thread's operations on one server database share an open connection:
+// one whose transaction was left open is not shared, and one the server
+// ended is replaced without the operation noticing.
+TEST(ServerConnections, AnIdleConnectionIsTakenAgainWhenItIsSound) {
+    TempWorkspace ws(DbEngine::Postgres);
+    const auto backend = [](DbConnection& c) {
+        return c.scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+    };
+    qint64 first = 0;
+    {
+        DbConnection c(ws.database());
+        first = backend(c);
+    }
+    {
+        DbConnection c(ws.database());
+        EXPECT_EQ(backend(c), first);
+        // Left within a transaction: its rows never reach the next operation.
+        c.exec(QStringLiteral("BEGIN"));
+        c.exec(QStringLiteral("INSERT INTO Kunden (Kunde) VALUES ('offen')"));
+    }
+    qint64 second = 0;
+    {
+        DbConnection c(ws.database());
+        second = backend(c);
+        EXPECT_NE(second, first);
+        EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM Kunden")).toInt(), 0);
+    }
+    {
+        DbConnection other(ws.database() + QStringLiteral("&application_name=x"));
+        other.scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), {second});
+    }
+    DbConnection c(ws.database());
+    EXPECT_NE(backend(c), second);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM Kunden")).toInt(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, EngineSchema, kBothEngines, engineName);
 INSTANTIATE_TEST_SUITE_P(Engines, EngineDatabase, kBothEngines, engineName);
 

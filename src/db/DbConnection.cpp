@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QUrl>
@@ -135,6 +136,52 @@ ServerLocation serverLocation(const QString& uri) {
     return location;
 }
 
+// The server connections of one thread that are open but not in use, by
+// location. Opening one costs a new server process and several round trips,
+// far more than most operations themselves; an operation takes an idle one
+// and gives it back. Closed when the thread ends.
+class IdleServerConnections {
+  public:
+    ~IdleServerConnections() {
+        for (const QString& name : std::as_const(names_)) {
+            QSqlDatabase::database(name, false).close();
+            QSqlDatabase::removeDatabase(name);
+        }
+    }
+
+    // The name of an idle connection to the location, taken out; empty for none.
+    QString take(const QString& location) { return names_.take(location); }
+    void give(const QString& location, const QString& name) {
+        // One idle connection per location is enough for a thread's
+        // operations, which run one after the other.
+        const QString earlier = names_.take(location);
+        if (!earlier.isEmpty()) {
+            QSqlDatabase::database(earlier, false).close();
+            QSqlDatabase::removeDatabase(earlier);
+        }
+        names_.insert(location, name);
+    }
+
+  private:
+    QHash<QString, QString> names_;
+};
+
+IdleServerConnections& idleServerConnections() {
+    static thread_local IdleServerConnections idle;
+    return idle;
+}
+
+// Whether a statement starts or ends a transaction ("ROLLBACK TO" a
+// savepoint does not end it).
+bool startsTransaction(const QString& sql) {
+    return sql.startsWith(QLatin1String("BEGIN"), Qt::CaseInsensitive);
+}
+bool endsTransaction(const QString& sql) {
+    return (sql.startsWith(QLatin1String("COMMIT"), Qt::CaseInsensitive) ||
+            sql.startsWith(QLatin1String("ROLLBACK"), Qt::CaseInsensitive)) &&
+           !sql.contains(QLatin1String(" TO "), Qt::CaseInsensitive);
+}
+
 }  // namespace
 
 DbConnection::DbConnection(const QString& path)
@@ -143,6 +190,9 @@ DbConnection::DbConnection(const QString& path)
         throw DbError(QStringLiteral("Es ist keine Datenbank angegeben."));
     }
     if (dialect_.isPostgres()) {
+        if (reuseServerConnection()) {
+            return;
+        }
         openServer();
     } else {
         openSqlite();
@@ -233,9 +283,37 @@ void DbConnection::openServer() {
 }
 
 DbConnection::~DbConnection() {
+    // A server connection goes back to the thread's idle ones, unless it
+    // is still within a transaction (left by a failure) or broken.
+    if (dialect_.isPostgres() && db_.isOpen() && !inTransaction_ &&
+        db_.lastError().type() != QSqlError::ConnectionError) {
+        db_ = QSqlDatabase();
+        idleServerConnections().give(path_, name_);
+        return;
+    }
     db_.close();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(name_);
+}
+
+bool DbConnection::reuseServerConnection() {
+    const QString name = idleServerConnections().take(path_);
+    if (name.isEmpty()) {
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    // The server may have ended it meanwhile (a restart, an idle time-out).
+    QSqlQuery probe(db);
+    if (!db.isOpen() || !probe.exec(QStringLiteral("SELECT 1"))) {
+        probe = QSqlQuery();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        return false;
+    }
+    name_ = name;
+    db_ = db;
+    return true;
 }
 
 bool DbConnection::isThere(const QString& path) {
@@ -307,6 +385,11 @@ QSqlQuery DbConnection::exec(const QString& sql, const QVariantList& values) {
     QSqlQuery query(db_);
     query.setForwardOnly(true);
     const QString statement = dialect_.statement(sql);
+    if (startsTransaction(statement)) {
+        inTransaction_ = true;
+    } else if (endsTransaction(statement)) {
+        inTransaction_ = false;
+    }
     if (values.isEmpty() && dialect_.isPostgres()) {
         // Definitions and transaction statements cannot be prepared on the
         // server; a statement without values needs no preparing.

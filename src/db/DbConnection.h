@@ -12,7 +12,8 @@
 #include "db/SqlDialect.h"
 
 // One connection to the database for the length of one operation: opened by
-// the constructor, closed by the destructor. The location is a file path
+// the constructor, closed by the destructor (a server connection is kept open
+// for the thread's next operation on the same database). The location is a file path
 // (SQLite) or a PostgreSQL connection URI; the password of a server comes
 // from PostgreSQL's own places (~/.pgpass, PGPASSWORD, a service file),
 // never from the URI. A database that does not exist yet, or holds none of
@@ -77,12 +78,16 @@ class DbConnection {
   private:
     void openSqlite();
     void openServer();
+    // Takes an idle connection of this thread to the same server database;
+    // false when there is none that still works.
+    bool reuseServerConnection();
 
     QString path_;
     QString name_;
     SqlDialect dialect_;
     QSqlDatabase db_;
     bool created_ = false;
+    bool inTransaction_ = false;
 };
 
 // Runs the statements of one operation as a whole: rolls back in the
