@@ -228,21 +228,20 @@ void DatabaseCopy::run(const Progress& progress) const {
             QStringLiteral("Die Datenbank %1 enthielt keine Tabellen; es gibt nichts zu kopieren.")
                 .arg(from_)));
     }
-    const QStringList pending = Migration::pendingSteps(source, Migration::Kind::Full);
-    if (!pending.isEmpty()) {
-        throw DbError(refusal(QStringLiteral("Die Datenbank %1 ist nicht auf dem aktuellen Stand. "
-                                             "Bitte zuerst „kestrovan-cli db migrate“ mit dieser "
-                                             "Datenbank ausführen. Ausstehend: %2")
-                                  .arg(from_, pending.join(QStringLiteral("; ")))));
-    }
+    // Both ends must hold the current schema: the copy names every column.
+    const auto requireCurrent = [](DbConnection& connection, const QString& text) {
+        const QStringList pending = Migration::pendingSteps(connection, Migration::Kind::Full);
+        if (!pending.isEmpty()) {
+            throw DbError(refusal(text.arg(connection.path(), pending.join(QStringLiteral("; ")))));
+        }
+    };
+    requireCurrent(source, QStringLiteral("Die Datenbank %1 ist nicht auf dem aktuellen Stand. "
+                                          "Bitte zuerst „kestrovan-cli db migrate“ mit dieser "
+                                          "Datenbank ausführen. Ausstehend: %2"));
     DbConnection target(to_);
-    const QStringList targetPending = Migration::pendingSteps(target, Migration::Kind::Full);
-    if (!targetPending.isEmpty()) {
-        throw DbError(refusal(QStringLiteral("Die Zieldatenbank %1 ist nicht auf dem aktuellen "
-                                             "Stand. Bitte zuerst „kestrovan-cli db migrate“ mit "
-                                             "ihr ausführen. Ausstehend: %2")
-                                  .arg(to_, targetPending.join(QStringLiteral("; ")))));
-    }
+    requireCurrent(target, QStringLiteral("Die Zieldatenbank %1 ist nicht auf dem aktuellen "
+                                          "Stand. Bitte zuerst „kestrovan-cli db migrate“ mit "
+                                          "ihr ausführen. Ausstehend: %2"));
 
     ReadTransaction reading(source);
     Transaction writing(target);

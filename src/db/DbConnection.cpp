@@ -203,9 +203,7 @@ DbConnection::DbConnection(const QString& path)
         // schema. One with some of the tables is the migration's to complete.
         created_ = Schema::createWhereNone(*this);
     } catch (const DbError& error) {
-        db_.close();
-        db_ = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name_);
+        discard();
         throw DbError(QStringLiteral("Die Datenbank %1 kann nicht geöffnet werden: %2")
                           .arg(path, error.text()));
     }
@@ -217,8 +215,7 @@ void DbConnection::openSqlite() {
     db_.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     if (!db_.open()) {
         const QString text = engineText(db_.lastError());
-        db_ = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name_);
+        discard();
         throw DbError(
             QStringLiteral("Die Datenbank %1 kann nicht geöffnet werden: %2").arg(path_, text));
     }
@@ -231,9 +228,7 @@ void DbConnection::openSqlite() {
                                    : QStringLiteral("PRAGMA journal_mode=WAL"));
         exec(QStringLiteral("PRAGMA foreign_keys=OFF"));
     } catch (const DbError& error) {
-        db_.close();
-        db_ = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name_);
+        discard();
         throw DbError(QStringLiteral("Die Datenbank %1 kann nicht geöffnet werden: %2")
                           .arg(path_, error.text()));
     }
@@ -264,8 +259,7 @@ void DbConnection::openServer() {
     db_.setConnectOptions(options.join(QLatin1Char(';')));
     if (!db_.open()) {
         const QString text = engineText(db_.lastError());
-        db_ = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name_);
+        discard();
         throw DbError(failed.arg(path_, text));
     }
     try {
@@ -275,9 +269,7 @@ void DbConnection::openServer() {
         // message of a busy database file.
         exec(QStringLiteral("SET lock_timeout = '60s'"));
     } catch (const DbError& error) {
-        db_.close();
-        db_ = QSqlDatabase();
-        QSqlDatabase::removeDatabase(name_);
+        discard();
         throw DbError(failed.arg(path_, error.text()));
     }
 }
@@ -291,6 +283,10 @@ DbConnection::~DbConnection() {
         idleServerConnections().give(path_, name_);
         return;
     }
+    discard();
+}
+
+void DbConnection::discard() {
     db_.close();
     db_ = QSqlDatabase();
     QSqlDatabase::removeDatabase(name_);

@@ -81,6 +81,8 @@ class DbConnection {
     // Takes an idle connection of this thread to the same server database;
     // false when there is none that still works.
     bool reuseServerConnection();
+    // Closes the connection and forgets it.
+    void discard();
 
     QString path_;
     QString name_;

@@ -36,15 +36,12 @@ class Snapshot {
         while (indexQuery.next()) {
             indexes_.append(indexQuery.value(0).toString().toLower());
         }
-        functions_ = connection.scalar(connection.dialect().functionCountQuery()).toInt();
-        postgres_ = connection.dialect().isPostgres();
+        lacksFunctions_ = connection.scalar(connection.dialect().functionCountQuery()).toInt() <
+                          connection.dialect().functionCount();
     }
 
-    bool postgres() const { return postgres_; }
     // Whether the search function the engine needs from the database is missing.
-    bool lacksFunctions(const SqlDialect& dialect) const {
-        return functions_ < dialect.functionCount();
-    }
+    bool lacksFunctions() const { return lacksFunctions_; }
 
     bool hasTable(const QString& table) const { return tables_.contains(table.toLower()); }
     bool hasIndex(const QString& index) const { return indexes_.contains(index.toLower()); }
@@ -74,8 +71,7 @@ class Snapshot {
   private:
     QMap<QString, QList<ColumnInfo>> tables_;
     QStringList indexes_;
-    int functions_ = 0;
-    bool postgres_ = false;
+    bool lacksFunctions_ = false;
 };
 
 bool isTextType(const QString& type) {
@@ -272,6 +268,15 @@ QString toCurrency(const QString& column, const SqlDialect& dialect) {
         .arg(column);
 }
 
+// A table of the schema with its indexes.
+void createTable(Executor& exec, const QString& name) {
+    const Schema::Table& table = Schema::table(name);
+    exec(Schema::createStatement(table, exec.connection().dialect()));
+    for (const QString& index : table.indexes) {
+        exec(index);
+    }
+}
+
 // Tables and columns that an older file lacks entirely are added, with the
 // indexes the queries rely on.
 bool baseTablesMissing(const Snapshot& s) {
@@ -288,11 +293,7 @@ void createBaseTables(Executor& exec, const Snapshot& s) {
         if (s.hasTable(name)) {
             continue;
         }
-        const Schema::Table& table = Schema::table(name);
-        exec(Schema::createStatement(table, exec.connection().dialect()));
-        for (const QString& index : table.indexes) {
-            exec(index);
-        }
+        createTable(exec, name);
     }
 }
 
@@ -381,12 +382,8 @@ void convertAmounts(Executor& exec, const Snapshot& s, const QString& table,
 }
 
 void createClientTable(Executor& exec, const QString& name) {
-    const Schema::Table& table = Schema::table(name);
     Transaction transaction(exec.connection());
-    exec(Schema::createStatement(table, exec.connection().dialect()));
-    for (const QString& index : table.indexes) {
-        exec(index);
-    }
+    createTable(exec, name);
     transaction.commit();
 }
 
@@ -442,9 +439,7 @@ QList<Step> steps(Kind kind, const QString& ordersFolder) {
                      }});
     }
     list.append({QStringLiteral("Suchfunktion anlegen"),
-                 [](const Snapshot& s) {
-                     return s.postgres() && s.lacksFunctions(SqlDialect(DbEngine::Postgres));
-                 },
+                 [](const Snapshot& s) { return s.lacksFunctions(); },
                  [](Executor& exec, const Snapshot&) {
                      for (const QString& statement :
                           exec.connection().dialect().functionStatements()) {
